@@ -1,0 +1,82 @@
+#pragma once
+
+// The local database "olva.db": schema, migrations, shared reads and writes, and the change bus.
+
+#include "data/change_bus.h"
+#include "data/rows.h"
+#include "data/sqlite.h"
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+class SqliteKeyValueStore;
+
+class AppDatabase {
+public:
+    static constexpr int currentVersion = 6;
+
+    // Opens or creates the file, applies the connection settings and brings the schema to the
+    // current version. Raises StorageError; a failed migration step leaves the last completed version.
+    static std::unique_ptr<AppDatabase> open(const QString& path);
+    ~AppDatabase();
+
+    SqliteConnection& connection() { return *connection_; }
+    ChangeBus& changes() { return bus_; }
+    // Settings and small state, created over the same connection at first use.
+    SqliteKeyValueStore& keyValues();
+
+    std::vector<PlaylistRow> allPlaylists();
+    std::optional<PlaylistRow> playlist(const QString& id);
+    void putPlaylist(const PlaylistRow& row);
+
+    std::optional<ItemRow> item(const QString& id);
+    void putItem(const ItemRow& row);
+    void putCategory(const CategoryRow& row);
+
+    std::optional<PlaybackProgress> progress(const QString& profileId, const QString& playlistId,
+                                             const QString& contentId, ContentKind kind);
+    void putProgress(const PlaybackProgress& progress);
+
+    void putFavorite(const FavoriteRow& row);
+    std::vector<FavoriteRow> allFavorites();
+
+    std::optional<GuideStatus> guideStatus(const QString& playlistId);
+    void putGuideStatus(const GuideStatus& status);
+
+    std::optional<QString> getMeta(const QString& key);
+    // Announces `meta` unless told not to (callers writing caches pass false).
+    void putMeta(const QString& key, const QString& value, bool notify = true);
+
+    // Runs the body inside BEGIN IMMEDIATE … COMMIT; any failure rolls back and is raised again.
+    template <class Body>
+    decltype(auto) transaction(Body&& body)
+    {
+        connection_->exec("BEGIN IMMEDIATE");
+        try {
+            if constexpr (std::is_void_v<decltype(body())>) {
+                body();
+                connection_->exec("COMMIT");
+            } else {
+                decltype(auto) result = body();
+                connection_->exec("COMMIT");
+                return result;
+            }
+        } catch (...) {
+            rollbackQuietly();
+            throw;
+        }
+    }
+
+private:
+    explicit AppDatabase(std::unique_ptr<SqliteConnection> connection);
+    void rollbackQuietly() noexcept;
+
+    std::unique_ptr<SqliteConnection> connection_;
+    ChangeBus bus_;
+    std::unique_ptr<SqliteKeyValueStore> keyValues_;
+};
+
+// Brings a connection's schema to the current version, one transaction per step.
+void migrateSchema(SqliteConnection& connection);
+int schemaVersion(SqliteConnection& connection);

@@ -1,0 +1,183 @@
+#include "data/sqlite.h"
+
+#include "data/errors.h"
+
+#include <sqlite3.h>
+#include <cstring>
+
+namespace {
+[[noreturn]] void raise(sqlite3* db, int code, const std::string& context)
+{
+    std::string detail = context;
+    if (db) {
+        detail += ": ";
+        detail += sqlite3_errmsg(db);
+    }
+    throw StorageError(code, detail);
+}
+}
+
+SqlStatement::SqlStatement(sqlite3* db, const std::string& sql) : db_(db)
+{
+    const int rc = sqlite3_prepare_v3(db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
+    if (rc != SQLITE_OK)
+        raise(db, rc, "prepare " + sql);
+}
+
+SqlStatement::~SqlStatement()
+{
+    sqlite3_finalize(stmt_);
+}
+
+void SqlStatement::bind(int index, std::nullopt_t)
+{
+    sqlite3_bind_null(stmt_, index);
+}
+
+void SqlStatement::bind(int index, const QString& value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    const int rc = sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    if (rc != SQLITE_OK)
+        raise(db_, rc, "bind");
+}
+
+void SqlStatement::bind(int index, qint64 value)
+{
+    sqlite3_bind_int64(stmt_, index, value);
+}
+
+void SqlStatement::bind(int index, double value)
+{
+    sqlite3_bind_double(stmt_, index, value);
+}
+
+bool SqlStatement::step()
+{
+    const int rc = sqlite3_step(stmt_);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    const std::string sql = sqlite3_sql(stmt_);
+    sqlite3_reset(stmt_);
+    raise(db_, rc, "step " + sql);
+}
+
+void SqlStatement::run()
+{
+    while (step()) {
+    }
+    reset();
+}
+
+void SqlStatement::reset()
+{
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+}
+
+SqlRow SqlStatement::row() const
+{
+    return SqlRow(*this);
+}
+
+int SqlStatement::columnIndex(const char* name) const
+{
+    const int count = sqlite3_column_count(stmt_);
+    for (int i = 0; i < count; ++i)
+        if (std::strcmp(sqlite3_column_name(stmt_, i), name) == 0)
+            return i;
+    throw StorageError(SQLITE_ERROR, std::string("no column ") + name);
+}
+
+bool SqlRow::isNull(const char* column) const
+{
+    return sqlite3_column_type(statement_.stmt_, index(column)) == SQLITE_NULL;
+}
+
+QString SqlRow::text(const char* column) const
+{
+    const int i = index(column);
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_.stmt_, i));
+    return QString::fromUtf8(data, sqlite3_column_bytes(statement_.stmt_, i));
+}
+
+std::optional<QString> SqlRow::optText(const char* column) const
+{
+    if (isNull(column))
+        return std::nullopt;
+    return text(column);
+}
+
+qint64 SqlRow::integer(const char* column) const
+{
+    return sqlite3_column_int64(statement_.stmt_, index(column));
+}
+
+std::optional<qint64> SqlRow::optInteger(const char* column) const
+{
+    if (isNull(column))
+        return std::nullopt;
+    return integer(column);
+}
+
+double SqlRow::real(const char* column) const
+{
+    return sqlite3_column_double(statement_.stmt_, index(column));
+}
+
+std::optional<double> SqlRow::optReal(const char* column) const
+{
+    if (isNull(column))
+        return std::nullopt;
+    return real(column);
+}
+
+SqliteConnection::SqliteConnection(const QString& path)
+{
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        const std::string detail = db_ ? sqlite3_errmsg(db_) : "out of memory";
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw StorageError(rc, "open: " + detail);
+    }
+    sqlite3_extended_result_codes(db_, 1);
+}
+
+SqliteConnection::~SqliteConnection()
+{
+    statements_.clear();
+    sqlite3_close(db_);
+}
+
+void SqliteConnection::exec(const std::string& sql)
+{
+    char* error = nullptr;
+    const int rc = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
+    if (rc != SQLITE_OK) {
+        std::string detail = sql + ": " + (error ? error : "");
+        sqlite3_free(error);
+        throw StorageError(rc, detail);
+    }
+}
+
+SqlStatement& SqliteConnection::cached(const std::string& sql)
+{
+    auto& slot = statements_[sql];
+    if (!slot) {
+        try {
+            slot = std::make_unique<SqlStatement>(db_, sql);
+        } catch (...) {
+            statements_.erase(sql);
+            throw;
+        }
+    }
+    return *slot;
+}
+
+qint64 SqliteConnection::changes() const
+{
+    return sqlite3_changes64(db_);
+}

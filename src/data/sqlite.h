@@ -1,0 +1,141 @@
+#pragma once
+
+// A thin RAII layer over the SQLite C API: prepared statements, binding, rows by column name.
+
+#include <QString>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class SqlRow;
+
+class SqlStatement {
+public:
+    SqlStatement(sqlite3* db, const std::string& sql);
+    ~SqlStatement();
+    SqlStatement(const SqlStatement&) = delete;
+    SqlStatement& operator=(const SqlStatement&) = delete;
+
+    void bind(int index, std::nullopt_t);
+    void bind(int index, const QString& value);
+    void bind(int index, const char* value) { bind(index, QString::fromUtf8(value)); }
+    void bind(int index, qint64 value);
+    void bind(int index, int value) { bind(index, qint64(value)); }
+    void bind(int index, bool value) { bind(index, qint64(value ? 1 : 0)); }
+    void bind(int index, double value);
+    template <class T>
+    void bind(int index, const std::optional<T>& value)
+    {
+        if (value)
+            bind(index, *value);
+        else
+            bind(index, std::nullopt);
+    }
+
+    // Resets the statement and binds the arguments to ?1, ?2, ...
+    template <class... Args>
+    void bindAll(const Args&... args)
+    {
+        reset();
+        int index = 1;
+        (bind(index++, args), ...);
+    }
+
+    // Advances to the next row; false once the statement is done. Raises StorageError on failure.
+    bool step();
+    // Steps to completion and resets.
+    void run();
+    void reset();
+    SqlRow row() const;
+    int columnIndex(const char* name) const;
+
+private:
+    friend class SqlRow;
+    sqlite3* db_;
+    sqlite3_stmt* stmt_ = nullptr;
+};
+
+// The current row of a statement, read by column name.
+class SqlRow {
+public:
+    explicit SqlRow(const SqlStatement& statement) : statement_(statement) {}
+    bool isNull(const char* column) const;
+    QString text(const char* column) const;
+    std::optional<QString> optText(const char* column) const;
+    qint64 integer(const char* column) const;
+    std::optional<qint64> optInteger(const char* column) const;
+    double real(const char* column) const;
+    std::optional<double> optReal(const char* column) const;
+    // Any non-zero value reads as true.
+    bool flag(const char* column) const { return integer(column) != 0; }
+
+private:
+    int index(const char* column) const { return statement_.columnIndex(column); }
+    const SqlStatement& statement_;
+};
+
+class SqliteConnection {
+public:
+    // Opens or creates the database file; raises StorageError on failure.
+    explicit SqliteConnection(const QString& path);
+    ~SqliteConnection();
+    SqliteConnection(const SqliteConnection&) = delete;
+    SqliteConnection& operator=(const SqliteConnection&) = delete;
+
+    // Runs one or more statements without parameters.
+    void exec(const std::string& sql);
+
+    // Runs a parameterised statement to completion.
+    template <class... Args>
+    void execute(const std::string& sql, const Args&... args)
+    {
+        auto& statement = cached(sql);
+        statement.bindAll(args...);
+        statement.run();
+    }
+
+    // Reads every row of a parameterised query through a row reader.
+    template <class Reader, class... Args>
+    auto query(const std::string& sql, Reader&& reader, const Args&... args)
+    {
+        auto& statement = cached(sql);
+        statement.bindAll(args...);
+        ResetOnExit guard{statement};
+        std::vector<decltype(reader(statement.row()))> rows;
+        while (statement.step())
+            rows.push_back(reader(statement.row()));
+        return rows;
+    }
+
+    // Reads the first row of a parameterised query, or none.
+    template <class Reader, class... Args>
+    auto queryOne(const std::string& sql, Reader&& reader, const Args&... args)
+    {
+        auto& statement = cached(sql);
+        statement.bindAll(args...);
+        ResetOnExit guard{statement};
+        std::optional<decltype(reader(statement.row()))> result;
+        if (statement.step())
+            result = reader(statement.row());
+        return result;
+    }
+
+    // A prepared statement kept for the life of the connection, keyed by its SQL text.
+    SqlStatement& cached(const std::string& sql);
+    // Rows changed by the last statement.
+    qint64 changes() const;
+    sqlite3* handle() const { return db_; }
+
+private:
+    struct ResetOnExit {
+        SqlStatement& statement;
+        ~ResetOnExit() { statement.reset(); }
+    };
+    sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, std::unique_ptr<SqlStatement>> statements_;
+};
