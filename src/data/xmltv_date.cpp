@@ -3,22 +3,30 @@
 #include <array>
 
 namespace {
+// A text of known length, or a NUL-terminated one (length −1) as the XML parser hands attributes over.
+template <class Char>
+struct Text {
+    const Char* chars;
+    qsizetype length;
+    bool has(qsizetype at) const { return length < 0 ? chars[at] != 0 : at < length; }
+};
+
 // Only ASCII white space separates the tokens we read; other characters make the token invalid anyway.
 template <class Char>
-bool isBlank(Char c)
+inline bool isBlank(Char c)
 {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+    return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
 template <class Char>
-bool digits(const Char* text, int count, int& value)
+inline bool digits(const Char* text, int count, int& value)
 {
     value = 0;
     for (int i = 0; i < count; ++i) {
-        const auto c = text[i];
-        if (c < '0' || c > '9')
+        const auto digit = unsigned(text[i]) - unsigned('0');
+        if (digit > 9)
             return false;
-        value = value * 10 + int(c - '0');
+        value = value * 10 + int(digit);
     }
     return true;
 }
@@ -45,7 +53,8 @@ qint64 daysFromCivil(int year, int month, int day)
     return era * 146097 + dayOfEra - 719468;
 }
 
-// "+hh", "+hhmm", "+hh:mm", "+hhmmss", "+hh:mm:ss" (or "-"); hours at most 18, minutes and seconds at most 59.
+// "Z", or "+hh", "+hhmm", "+hh:mm", "+hhmmss", "+hh:mm:ss" (or "-") with hours at most 18 and
+// minutes and seconds at most 59.
 template <class Char>
 std::optional<qint64> offsetMs(const Char* text, qsizetype length)
 {
@@ -71,18 +80,19 @@ std::optional<qint64> offsetMs(const Char* text, qsizetype length)
 }
 
 template <class Char>
-std::optional<qint64> parse(const Char* text, qsizetype length)
+std::optional<qint64> parse(Text<Char> text)
 {
+    const Char* chars = text.chars;
     qsizetype at = 0;
-    while (at < length && isBlank(text[at]))
+    while (text.has(at) && isBlank(chars[at]))
         ++at;
     const qsizetype first = at;
-    while (at < length && !isBlank(text[at]))
+    while (text.has(at) && !isBlank(chars[at]))
         ++at;
     // an offset attached without a space lies beyond the 14 digits and is ignored
     if (at - first < 14)
         return std::nullopt;
-    const Char* stamp = text + first;
+    const Char* stamp = chars + first;
     int year, month, day, hour, minute, second;
     if (!digits(stamp, 4, year) || !digits(stamp + 4, 2, month) || !digits(stamp + 6, 2, day) ||
         !digits(stamp + 8, 2, hour) || !digits(stamp + 10, 2, minute) || !digits(stamp + 12, 2, second))
@@ -91,13 +101,13 @@ std::optional<qint64> parse(const Char* text, qsizetype length)
         second > 59)
         return std::nullopt;
     qint64 offset = 0;
-    while (at < length && isBlank(text[at]))
+    while (text.has(at) && isBlank(chars[at]))
         ++at;
-    if (at < length) {
+    if (text.has(at)) {
         const qsizetype start = at;
-        while (at < length && !isBlank(text[at]))
+        while (text.has(at) && !isBlank(chars[at]))
             ++at;
-        const auto parsed = offsetMs(text + start, at - start);
+        const auto parsed = offsetMs(chars + start, at - start);
         if (!parsed)
             return std::nullopt;
         offset = *parsed;
@@ -109,10 +119,15 @@ std::optional<qint64> parse(const Char* text, qsizetype length)
 
 std::optional<qint64> XmlTv::date(QStringView text)
 {
-    return parse(text.utf16(), text.size());
+    return parse(Text<char16_t>{text.utf16(), text.size()});
 }
 
 std::optional<qint64> XmlTv::date(std::string_view utf8)
 {
-    return parse(utf8.data(), qsizetype(utf8.size()));
+    return parse(Text<char>{utf8.data(), qsizetype(utf8.size())});
+}
+
+std::optional<qint64> XmlTv::date(const char* utf8)
+{
+    return parse(Text<char>{utf8, -1});
 }

@@ -11,4 +11,5 @@ namespace XmlTv {
 std::optional<qint64> date(QStringView text);
 // The same for UTF-8 text, as attribute values arrive from the XML parser.
 std::optional<qint64> date(std::string_view utf8);
+std::optional<qint64> date(const char* nulTerminatedUtf8);
 }

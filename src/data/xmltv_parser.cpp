@@ -19,13 +19,16 @@ constexpr qsizetype channelLimit = 512;
 constexpr qsizetype titleLimit = 300;
 constexpr qsizetype descriptionLimit = 4000;
 
-bool named(const char* name, const char* expected)
+inline bool named(const char* name, const char* expected)
 {
-    return std::strcmp(name, expected) == 0;
+    return name[0] == expected[0] && std::strcmp(name, expected) == 0;
 }
 
 std::string_view prefix(std::string_view text, qsizetype units)
 {
+    // every UTF-16 unit takes at least one byte, so a text no longer in bytes fits as it is
+    if (qsizetype(text.size()) <= units)
+        return text;
     return text.substr(0, size_t(Utf8::prefixBytes(text, units)));
 }
 }
@@ -46,7 +49,7 @@ struct XmlTvParser::State {
         bool isTitle = false;
         int depth = 0;
         qsizetype limit = 0;
-        qsizetype units = 0;
+        qsizetype units = -1; // not counted while the text is no longer in bytes than the limit
         bool store = false;
         std::string text;
     };
@@ -136,9 +139,9 @@ struct XmlTvParser::State {
             if (named(attribute[0], "channel"))
                 current.channel.assign(prefix(value, channelLimit));
             else if (named(attribute[0], "start"))
-                current.start = XmlTv::date(std::string_view(value));
+                current.start = XmlTv::date(value);
             else if (named(attribute[0], "stop"))
-                current.stop = XmlTv::date(std::string_view(value));
+                current.stop = XmlTv::date(value);
         }
     }
 
@@ -148,7 +151,7 @@ struct XmlTvParser::State {
         capture.isTitle = title;
         capture.depth = depth;
         capture.limit = title ? titleLimit : descriptionLimit;
-        capture.units = 0;
+        capture.units = -1;
         capture.store = title ? !current.hasTitle : !current.hasDescription;
         capture.text.clear();
         // text outside a capture is never looked at
@@ -157,6 +160,13 @@ struct XmlTvParser::State {
 
     void collect(std::string_view text)
     {
+        if (capture.units < 0) {
+            if (qsizetype(capture.text.size() + text.size()) <= capture.limit) {
+                capture.text.append(text);
+                return;
+            }
+            capture.units = Utf8::utf16Length(capture.text);
+        }
         const std::string_view kept = prefix(text, capture.limit - capture.units);
         capture.text.append(kept);
         capture.units += Utf8::utf16Length(kept);

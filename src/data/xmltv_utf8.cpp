@@ -43,11 +43,13 @@ bool wellFormed(const unsigned char* p, int length)
     return true;
 }
 
-bool isAsciiWord(const unsigned char* p)
+// How many of the 8 bytes at p are ASCII before the first byte that is not.
+int asciiRun(const unsigned char* p)
 {
     quint64 word;
     std::memcpy(&word, p, sizeof word);
-    return (word & 0x8080808080808080ull) == 0;
+    const quint64 high = word & 0x8080808080808080ull;
+    return high == 0 ? 8 : __builtin_ctzll(high) / 8;
 }
 
 // Counts UTF-16 units of [begin, end) while checking it; false at the first malformed sequence.
@@ -55,10 +57,12 @@ bool validate(const unsigned char* p, const unsigned char* end, qsizetype& units
 {
     units = 0;
     while (p < end) {
-        if (end - p >= 8 && isAsciiWord(p)) {
-            p += 8;
-            units += 8;
-            continue;
+        if (end - p >= 8) {
+            const int run = asciiRun(p);
+            p += run;
+            units += run;
+            if (run == 8)
+                continue;
         }
         const int length = sequenceLength(*p);
         if (length == 0 || end - p < length || !wellFormed(p, length))
@@ -123,6 +127,9 @@ qsizetype Utf8::prefixBytes(std::string_view text, qsizetype units)
 
 std::string_view Utf8::trimmed(std::string_view text)
 {
+    const auto plain = [](char c) { return c > 0x20 && c < 0x7F; };
+    if (text.empty() || (plain(text.front()) && plain(text.back())))
+        return text;
     const auto* p = bytes(text);
     qsizetype begin = 0;
     auto end = qsizetype(text.size());
