@@ -1,22 +1,31 @@
 #include "data/xmltv_failures.h"
 
-// Placeholders until the provider failure type and the guide messages are available.
+#include "ui/message_table.h"
+
+namespace {
+// Until the provider failure type is available the messages travel as format failures.
+[[noreturn]] void raise(const Text& message)
+{
+    throw GuideFormatError(message.str().toStdString());
+}
+}
+
 void raiseGuideEntities()
 {
-    throw GuideFormatError("Internal guide entities are unsupported.");
+    raise(S().errGuideEntities);
 }
 
 void raiseGuideFormat()
 {
-    throw GuideFormatError("Unsupported guide format.");
+    raise(S().errGuideFormat);
 }
 
 void raiseGuideIncomplete()
 {
-    throw GuideFormatError("The provider guide is incomplete.");
+    raise(S().errGuideIncomplete);
 }
 
 void raiseGuideUnavailable()
 {
-    throw GuideFormatError("The provider guide is unavailable.");
+    raise(S().errGuideUnavailable);
 }
