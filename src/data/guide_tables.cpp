@@ -2,7 +2,6 @@
 
 #include "data/database.h"
 #include "data/guide_rules.h"
-#include "data/models.h"
 #include "data/rows.h"
 #include "data/xmltv_programmes.h"
 
@@ -70,10 +69,10 @@ void GuideTables::resetInterruptedSyncs()
     }
 }
 
-void GuideTables::applyGuideIds(const QString& playlistId, const std::vector<CatalogItem>& channels)
+void GuideTables::applyGuideIds(const QString& playlistId, const std::vector<ItemRow>& channels)
 {
     database_.transaction([&] {
-        for (const CatalogItem& channel : channels) {
+        for (const ItemRow& channel : channels) {
             const auto stored = database_.item(channel.id);
             if (!stored)
                 continue;
@@ -82,11 +81,11 @@ void GuideTables::applyGuideIds(const QString& playlistId, const std::vector<Cat
                 changes.epgChannelId = channel.epgChannelId;
             database_.putItem(stored->copyWith(changes));
         }
-        database_.putMeta(mappingKey(playlistId), QStringLiteral("yes"), false);
+        database_.putMeta(guideMappingKey(playlistId), QStringLiteral("yes"), false);
     });
 }
 
-QString GuideTables::mappingKey(const QString& playlistId)
+QString guideMappingKey(const QString& playlistId)
 {
     return QStringLiteral("guide-mapping-v3:") + playlistId;
 }

@@ -8,11 +8,15 @@
 
 class AppDatabase;
 class ProgrammeList;
-struct CatalogItem;
+struct ItemRow;
 struct GuideStatus;
 struct Programme;
 
 using ProgrammesByChannel = std::map<QString, std::vector<Programme>>;
+
+// The meta key that marks a playlist's live channels as carrying guide channel ids; the live-library
+// import writes it too.
+QString guideMappingKey(const QString& playlistId);
 
 class GuideTables {
 public:
@@ -33,9 +37,7 @@ public:
 
     // In one transaction: gives stored live channels the guide channel ids fetched from the provider,
     // then marks the playlist's channels as carrying them.
-    void applyGuideIds(const QString& playlistId, const std::vector<CatalogItem>& channels);
-
-    static QString mappingKey(const QString& playlistId);
+    void applyGuideIds(const QString& playlistId, const std::vector<ItemRow>& channels);
 
 private:
     AppDatabase& database_;

@@ -108,12 +108,12 @@ TEST_F(GuideTablesTest, FillsGuideIdsOfStoredChannels)
     database->putItem(channel);
     database->putItem(other);
 
-    CatalogItem fetchedOne;
+    ItemRow fetchedOne;
     fetchedOne.id = channel.id;
-    CatalogItem fetchedTwo;
+    ItemRow fetchedTwo;
     fetchedTwo.id = other.id;
     fetchedTwo.epgChannelId = QStringLiteral("two.tv");
-    CatalogItem unknown;
+    ItemRow unknown;
     unknown.id = QStringLiteral("p1:LIVE:3");
     unknown.epgChannelId = QStringLiteral("three.tv");
     tables().applyGuideIds("p1", {fetchedOne, fetchedTwo, unknown});
@@ -121,7 +121,7 @@ TEST_F(GuideTablesTest, FillsGuideIdsOfStoredChannels)
     EXPECT_EQ(database->item(channel.id), channel);
     EXPECT_EQ(database->item(other.id)->epgChannelId, QStringLiteral("two.tv"));
     EXPECT_FALSE(database->item(unknown.id));
-    EXPECT_EQ(database->getMeta(GuideTables::mappingKey("p1")), QStringLiteral("yes"));
+    EXPECT_EQ(database->getMeta(guideMappingKey("p1")), QStringLiteral("yes"));
     EXPECT_EQ(tables().liveChannelCount("p1"), 2);
 }
 }
