@@ -285,3 +285,18 @@ TEST(XmlTvParser, StopsAtTheProgrammeLimit)
     }
 }
 }
+
+namespace {
+TEST(XmlTvParser, ReadsTextAsDecodedWhateverTheDeclarationSays)
+{
+    for (const char* encoding : {"ISO-8859-1", "UTF-16", "windows-1252"}) {
+        SCOPED_TRACE(encoding);
+        const auto programmes =
+            parse(QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(encoding)) +
+                  QStringLiteral("<tv>") + programmeAt("ch", guideNow, guideNow + hourMs, QStringLiteral("Café")) +
+                  QStringLiteral("</tv>"));
+        ASSERT_EQ(programmes.size(), 1u);
+        EXPECT_EQ(programmes[0].title, QStringLiteral("Café"));
+    }
+}
+}
