@@ -1,6 +1,7 @@
-// olva-bench xmltv FILE [--now MS] [--store]: reads a guide file (plain or gzip) the way a download is
-// read, piece by piece through the gzip sniffer into the parser, and reports speed and memory; with
-// --store it then stores the programmes into a new database the way a guide import does.
+// olva-bench xmltv FILE [--now MS] [--decoded] [--store]: reads a guide file (plain or gzip) the way a
+// guide URL download is read, piece by piece through the gzip sniffer into the parser, and reports
+// speed and memory. --decoded hands the parser decoded text instead, as an Xtream guide arrives;
+// --store then stores the programmes into a new database the way a guide import does.
 
 #include "bench_commands.h"
 #include "bench_memory.h"
@@ -16,6 +17,7 @@
 #include <sys/resource.h>
 #include <QFile>
 #include <QJsonObject>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <cstdio>
 
@@ -59,17 +61,20 @@ int benchXmlTv(const QStringList& arguments)
     QString path;
     qint64 now = nowMs();
     bool store = false;
+    bool decoded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--now") && i + 1 < arguments.size())
             now = arguments[++i].toLongLong();
         else if (arguments[i] == QLatin1String("--store"))
             store = true;
+        else if (arguments[i] == QLatin1String("--decoded"))
+            decoded = true;
         else
             path = arguments[i];
     }
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "usage: olva-bench xmltv FILE [--now MS] [--store]\n");
+        std::fprintf(stderr, "usage: olva-bench xmltv FILE [--now MS] [--decoded] [--store]\n");
         return 2;
     }
     BenchMemory::resetPeak();
@@ -80,9 +85,13 @@ int benchXmlTv(const QStringList& arguments)
 
     XmlTvParser parser(QStringLiteral("bench"), now);
     qint64 xmlBytes = 0;
+    QStringDecoder decoder(QStringDecoder::Utf8);
     GunzipIfNeeded gunzip([&](QByteArrayView piece) {
         xmlBytes += piece.size();
-        parser.writeUtf8(piece);
+        if (decoded)
+            parser.write(QString(decoder.decode(piece)));
+        else
+            parser.writeUtf8(piece);
     });
     QByteArray buffer(pieceBytes, Qt::Uninitialized);
     for (;;) {
@@ -97,7 +106,7 @@ int benchXmlTv(const QStringList& arguments)
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const double cpu = cpuSeconds() - cpuStart;
     const qint64 peak = BenchMemory::peakResident();
-    QJsonObject result{{"bench", "xmltv"},
+    QJsonObject result{{"bench", decoded ? "xmltv-decoded" : "xmltv"},
                  {"file", path},
                  {"fileBytes", file.size()},
                  {"xmlBytes", xmlBytes},
@@ -114,5 +123,5 @@ int benchXmlTv(const QStringList& arguments)
     return 0;
 }
 
-const BenchCommand command("xmltv", "FILE [--now MS] [--store]", benchXmlTv);
+const BenchCommand command("xmltv", "FILE [--now MS] [--decoded] [--store]", benchXmlTv);
 }
