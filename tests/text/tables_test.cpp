@@ -97,8 +97,12 @@ TEST(Tables, NoTranslationRepeatsTheEnglishText)
 {
     // Texts that read the same in every language: the product name and the aspect ratios.
     const QSet<QString> everywhere{"appName", "aspectNames.WIDE", "aspectNames.CLASSIC"};
-    // Words a language shares with English.
-    const QSet<QString> shared{};
+    // Words a language shares with English: loan words and names that read the same.
+    const QSet<QString> shared{
+        "de:syncLabel", "de:syncPassphrase", "de:trailer", "de:downloads", "de:pause", "de:sortName",
+        "de:sortNameDesc", "de:playlists", "de:avatarColorNames[0]", "de:libraryTabs.LIVE", "de:trackLanguageNames.hi",
+        "de:trackLanguageNames.ta", "de:trackLanguageNames.te", "de:trackLanguageNames.ur",
+    };
     const auto englishEntries = textEntries(english());
     for (const auto& [code, table] : writtenTables()) {
         if (code == u"en")
