@@ -548,7 +548,9 @@ constexpr Strings table{
         return number(done) + u" von "_s + number(total) + u" Bibliotheken importiert · "_s + number(items)
             + u" Katalogeinträge"_s;
     },
-    .importingLibrary = [](Library library) { return libraryName(library) + u" wird importiert…"_s; },
+    .importingLibrary = [](Library library) {
+        return libraryName(library) + (library == Library::LIVE ? u" wird importiert…"_s : u" werden importiert…"_s);
+    },
     .languageDeviceDetail = [](const QString& language) { return u"Folgt diesem Gerät, derzeit "_s + language; },
     .lastRefreshed = [](const QString& when) { return u"Zuletzt aktualisiert: "_s + when; },
     .minutesLeft = [](int minutes) { return u"Noch "_s + number(minutes) + u" Min."_s; },

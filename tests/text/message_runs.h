@@ -6,16 +6,9 @@
 #include "data/models.h"
 #include "ui/message_table.h"
 
-#include <ostream>
 #include <type_traits>
 #include <utility>
 #include <vector>
-
-// Readable QString values in test failures.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 struct Argument {
     enum class Kind { number, text, library };
