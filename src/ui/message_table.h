@@ -644,6 +644,8 @@ const QString& currentLanguage();
 // Makes the language current; an unsupported code, or one whose table is not written yet, makes "en"
 // current.
 void applyLanguage(const QString& code);
+// Called after every applyLanguage that changes the table (the QML texts reload through it).
+void setLanguageObserver(void (*observer)());
 // The text between U+2068 FIRST STRONG ISOLATE and U+2069 POP DIRECTIONAL ISOLATE.
 QString isolate(const QString& text);
 
