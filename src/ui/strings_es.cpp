@@ -553,7 +553,7 @@ constexpr Strings table{
     },
     .importingLibrary = [](Library library) { return u"Importando "_s + libraryNoun(library) + u'…'; },
     .languageDeviceDetail = [](const QString& language) {
-        return u"Igual que el dispositivo; ahora, "_s + language;
+        return u"Como en el dispositivo: "_s + language;
     },
     .lastRefreshed = [](const QString& when) { return u"Última actualización: "_s + when; },
     .minutesLeft = [](int minutes) { return (minutes == 1 ? u"Queda "_s : u"Quedan "_s) + number(minutes) + u" min"_s; },
