@@ -103,6 +103,11 @@ TEST(Tables, NoTranslationRepeatsTheEnglishText)
         "de:sortNameDesc", "de:playlists", "de:avatarColorNames[0]", "de:libraryTabs.LIVE", "de:trackLanguageNames.hi",
         "de:trackLanguageNames.ta", "de:trackLanguageNames.te", "de:trackLanguageNames.ur", "fr:playlists", "fr:pause",
         "fr:avatarColorNames[0]", "fr:trackLanguageNames.hi", "fr:trackLanguageNames.ca",
+        "es:downloadsTabSeries", "es:settingsGeneral", "es:libraryNames.SERIES", "es:libraryTabs.SERIES",
+        "es:libraryNouns.SERIES", "es:sortTitlesShort.SERIES", "es:trackLanguageNames.hi", "es:trackLanguageNames.ta",
+        "es:trackLanguageNames.te", "es:trackLanguageNames.ur", "it:syncPassphrase", "it:password",
+        "it:trackLanguageNames.hi", "it:trackLanguageNames.pa", "it:trackLanguageNames.ta", "it:trackLanguageNames.te",
+        "it:trackLanguageNames.ur", "pt:trackLanguageNames.ur",
     };
     const auto englishEntries = textEntries(english());
     for (const auto& [code, table] : writtenTables()) {
