@@ -4,37 +4,33 @@
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
-#include <qcoro/qcorotask.h>
-
 #include <exception>
 #include <optional>
+#include <qcoro/qcorotask.h>
 
 namespace detail {
-// QCoro::waitFor never returns when the task fails; this keeps the failure and ends the loop.
+// QCoro's waitFor never leaves its loop when the task fails, so failures are caught inside and
+// handed back to the caller.
 template <class T>
-QCoro::Task<void> settle(QCoro::Task<T> task, QEventLoop& loop, bool& done, std::optional<T>& result,
-                         std::exception_ptr& failure)
+QCoro::Task<std::optional<T>> captureFailure(QCoro::Task<T> task, std::exception_ptr* failure)
 {
     try {
-        result.emplace(co_await task);
+        co_return co_await std::move(task);
     } catch (...) {
-        failure = std::current_exception();
+        *failure = std::current_exception();
     }
-    done = true;
-    loop.quit();
+    co_return std::nullopt;
 }
 
-inline QCoro::Task<void> settle(QCoro::Task<void> task, QEventLoop& loop, bool& done, std::optional<bool>& result,
-                                std::exception_ptr& failure)
+inline QCoro::Task<bool> captureFailure(QCoro::Task<void> task, std::exception_ptr* failure)
 {
     try {
-        co_await task;
-        result.emplace(true);
+        co_await std::move(task);
+        co_return true;
     } catch (...) {
-        failure = std::current_exception();
+        *failure = std::current_exception();
     }
-    done = true;
-    loop.quit();
+    co_return false;
 }
 } // namespace detail
 
@@ -42,13 +38,8 @@ inline QCoro::Task<void> settle(QCoro::Task<void> task, QEventLoop& loop, bool& 
 template <class T>
 T runTask(QCoro::Task<T>&& task)
 {
-    QEventLoop loop;
-    bool done = false;
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
     std::exception_ptr failure;
-    auto settling = detail::settle(std::move(task), loop, done, result, failure);
-    if (!done)
-        loop.exec();
+    auto result = QCoro::waitFor(detail::captureFailure(std::move(task), &failure));
     if (failure)
         std::rethrow_exception(failure);
     if constexpr (!std::is_void_v<T>)
