@@ -5,6 +5,7 @@
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QDeadlineTimer>
 #include <QTimer>
 #include <qcoro/qcoronetworkreply.h>
 
@@ -39,17 +40,19 @@ struct ReplyDeleter {
 
 // Everything one exchange collects while the reply runs.
 struct Exchange {
-    HttpRequest request;
+    const HttpRequest* request = nullptr;
     QNetworkReply* reply = nullptr;
     // bytes of a multibyte sequence cut off at the end of the last piece
     QByteArray pending;
     QByteArray collected;
     bool timedOut = false;
     bool tls = false;
-    bool tooLarge = false;
+    // the body outgrew the limit
+    bool broken = false;
     std::exception_ptr chunkFailure;
 
     int status() const { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
+    bool streaming(int code) const { return request->onChunk && code >= 200 && code < 300; }
 
     void fail()
     {
@@ -59,10 +62,10 @@ struct Exchange {
     void readAvailable()
     {
         const QByteArray piece = reply->readAll();
-        if (piece.isEmpty() || chunkFailure || tooLarge)
+        if (piece.isEmpty() || chunkFailure || broken)
             return;
         const int code = status();
-        if (request.onChunk && code >= 200 && code < 300) {
+        if (streaming(code)) {
             pending.append(piece);
             const qsizetype complete = completeUtf8Length(pending);
             const QString text = QString::fromUtf8(pending.constData(), complete);
@@ -70,7 +73,7 @@ struct Exchange {
             deliver(text);
         } else if (code < 400) {
             if (collected.size() + piece.size() > IoTransport::maxCollectedBytes) {
-                tooLarge = true;
+                broken = true;
                 collected.clear();
                 fail();
                 return;
@@ -84,7 +87,7 @@ struct Exchange {
         if (text.isEmpty() || chunkFailure)
             return;
         try {
-            request.onChunk(text);
+            request->onChunk(text);
         } catch (...) {
             chunkFailure = std::current_exception();
             fail();
@@ -121,7 +124,8 @@ std::optional<QString> HttpResponse::header(const QByteArray& name) const
 IoTransport::IoTransport() : manager_(std::make_unique<QNetworkAccessManager>())
 {
     manager_->setAutoDeleteReplies(false);
-    manager_->setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+    // redirects are followed by call() itself, so it can stop before leaving the origin
+    manager_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
 
 IoTransport::~IoTransport() = default;
@@ -133,9 +137,35 @@ HttpTransport IoTransport::function()
 
 QCoro::Task<HttpResponse> IoTransport::call(HttpRequest request)
 {
-    QNetworkRequest platform{QUrl(request.url)};
-    platform.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    platform.setMaximumRedirectsAllowed(maxRedirects);
+    // one deadline for the whole exchange, redirects included
+    QDeadlineTimer deadline(std::max<qint64>(request.timeout.count(), 0));
+    QUrl url(request.url);
+    for (int redirects = 0;; ++redirects) {
+        HttpResponse response = co_await fetchOnce(request, url, deadline);
+        const auto location = response.header("Location");
+        const bool redirect = response.statusCode >= 300 && response.statusCode < 400 && response.statusCode != 304
+            && location && !location->isEmpty();
+        if (!redirect)
+            co_return response;
+        const QUrl target = url.resolved(QUrl(*location));
+        const bool sameOrigin = target.host().compare(url.host(), Qt::CaseInsensitive) == 0
+            && target.scheme().compare(url.scheme(), Qt::CaseInsensitive) == 0;
+        if (!request.redirectsLeaveOrigin && !sameOrigin) {
+            response.url = target;
+            co_return response;
+        }
+        // never from HTTPS down to plain HTTP, and never more than five hops
+        const bool lessSafe = url.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
+        if (redirects == maxRedirects || lessSafe || !target.isValid())
+            throw TransportError::failure();
+        url = target;
+    }
+}
+
+QCoro::Task<HttpResponse> IoTransport::fetchOnce(const HttpRequest& request, QUrl url, QDeadlineTimer deadline)
+{
+    QNetworkRequest platform(url);
+    platform.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     platform.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(userAgent));
     // the body size cap guards memory; the ratio check would refuse legitimately repetitive guides
     platform.setDecompressedSafetyCheckThreshold(-1);
@@ -143,7 +173,7 @@ QCoro::Task<HttpResponse> IoTransport::call(HttpRequest request)
         platform.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
 
     Exchange exchange;
-    exchange.request = std::move(request);
+    exchange.request = &request;
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(manager_->get(platform));
     exchange.reply = reply.get();
 
@@ -156,7 +186,7 @@ QCoro::Task<HttpResponse> IoTransport::call(HttpRequest request)
         exchange.timedOut = true;
         exchange.fail();
     });
-    whole.start(std::max<qint64>(exchange.request.timeout.count(), 0));
+    whole.start(std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0)));
 
     // the platform client has no connection time-out of its own: count from the first connect
     // attempt until the request is on the wire
@@ -180,7 +210,7 @@ QCoro::Task<HttpResponse> IoTransport::call(HttpRequest request)
         std::rethrow_exception(exchange.chunkFailure);
     if (exchange.timedOut)
         throw TransportError::timedOut();
-    if (exchange.tooLarge)
+    if (exchange.broken)
         throw TransportError::failure();
 
     const auto error = reply->error();
@@ -197,9 +227,9 @@ QCoro::Task<HttpResponse> IoTransport::call(HttpRequest request)
 
     HttpResponse response;
     response.statusCode = status;
-    response.url = reply->url();
+    response.url = url;
     response.headers = reply->rawHeaderPairs();
-    if (status < 400 && !(exchange.request.onChunk && status >= 200 && status < 300))
+    if (status < 400 && !exchange.streaming(status))
         response.body = std::move(exchange.collected);
     co_return response;
 }

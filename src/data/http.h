@@ -3,6 +3,7 @@
 // The HTTP GET transport every provider and metadata request goes through.
 
 #include <QByteArray>
+#include <QDeadlineTimer>
 #include <QList>
 #include <QMap>
 #include <QPair>
@@ -25,6 +26,10 @@ struct HttpRequest {
     // When set, a successful (2xx) body is not collected but handed over piece by piece as it
     // arrives, decoded as UTF-8. A failure thrown here aborts the exchange and reaches the caller.
     std::function<void(const QString&)> onChunk;
+    // When false, redirects are followed only within the request's host and scheme; a redirect
+    // elsewhere ends the exchange with its 3xx status and the target as the final URL, so the
+    // request (and any login in its query) never reaches a server the viewer did not name.
+    bool redirectsLeaveOrigin = true;
 };
 
 struct HttpResponse {
@@ -62,5 +67,6 @@ public:
     static constexpr qint64 maxCollectedBytes = qint64(1) << 30;
 
 private:
+    QCoro::Task<HttpResponse> fetchOnce(const HttpRequest& request, QUrl url, QDeadlineTimer deadline);
     std::unique_ptr<QNetworkAccessManager> manager_;
 };

@@ -60,9 +60,9 @@ struct ProviderFailureDetails {
     // The failure concerns the provider as a whole: a multi-library import stops.
     bool providerWide = false;
     // Wall-clock ms before which the host is paused.
-    std::optional<qint64> retryAt;
-    std::exception_ptr cause;
-    std::optional<int> statusCode;
+    std::optional<qint64> retryAt = std::nullopt;
+    std::exception_ptr cause = nullptr;
+    std::optional<int> statusCode = std::nullopt;
     // The viewer cancelled.
     bool cancelled = false;
 };
