@@ -1,31 +1,24 @@
 #include "data/xmltv_failures.h"
 
+#include "data/provider_errors.h"
 #include "ui/message_table.h"
-
-namespace {
-// Until the provider failure type is available the messages travel as format failures.
-[[noreturn]] void raise(const Text& message)
-{
-    throw GuideFormatError(message.str().toStdString());
-}
-}
 
 void raiseGuideEntities()
 {
-    raise(S().errGuideEntities);
+    throw ProviderException(S().errGuideEntities);
 }
 
 void raiseGuideFormat()
 {
-    raise(S().errGuideFormat);
+    throw ProviderException(S().errGuideFormat);
 }
 
 void raiseGuideIncomplete()
 {
-    raise(S().errGuideIncomplete);
+    throw ProviderException(S().errGuideIncomplete);
 }
 
 void raiseGuideUnavailable()
 {
-    raise(S().errGuideUnavailable);
+    throw ProviderException(S().errGuideUnavailable);
 }

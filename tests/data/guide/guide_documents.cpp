@@ -1,7 +1,6 @@
 #include "guide_documents.h"
 
 #include <QDateTime>
-#include <zlib.h>
 #include <exception>
 
 QString xmltvStamp(qint64 ms)
@@ -32,21 +31,6 @@ QString programmeAt(const QString& channel, qint64 start, qint64 stop, const QSt
 QString tvDocument(const QString& body)
 {
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n") + body + QStringLiteral("</tv>\n");
-}
-
-QByteArray gzipBytes(const QByteArray& plain)
-{
-    z_stream z{};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&z, uLong(plain.size()))) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.constData()));
-    z.avail_in = uInt(plain.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return out;
 }
 
 QString failureOf(const std::function<void()>& call)

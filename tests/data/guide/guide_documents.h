@@ -18,7 +18,6 @@ QString programmeAt(const QString& channel, qint64 start, qint64 stop, const QSt
                     const QString& description = {});
 QString tvDocument(const QString& body);
 
-QByteArray gzipBytes(const QByteArray& plain);
 
 // The failure text of a call, or an empty text when it succeeds.
 QString failureOf(const std::function<void()>& call);
