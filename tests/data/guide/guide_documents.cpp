@@ -1,6 +1,9 @@
 #include "guide_documents.h"
 
+#include "data/rows.h"
+
 #include <QDateTime>
+#include <ostream>
 #include <exception>
 
 QString xmltvStamp(qint64 ms)
@@ -41,4 +44,10 @@ QString failureOf(const std::function<void()>& call)
         return QString::fromUtf8(failure.what());
     }
     return {};
+}
+
+void PrintTo(const Programme& programme, std::ostream* out)
+{
+    *out << programme.playlistId.toStdString() << "/" << programme.channelId.toStdString() << " "
+         << programme.startsAt << "-" << programme.endsAt << " \"" << programme.title.toStdString() << "\"";
 }

@@ -5,6 +5,11 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <iosfwd>
+
+struct Programme;
+// Readable failure output for programmes.
+void PrintTo(const Programme& programme, std::ostream* out);
 
 inline constexpr qint64 hourMs = 3600000;
 // 2024-03-15 12:00:00 UTC
