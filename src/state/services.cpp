@@ -1,19 +1,41 @@
 #include "state/services.h"
 
+#include "data/credential_cipher.h"
 #include "data/database.h"
 #include "data/errors.h"
+#include "data/guide_repository.h"
+#include "data/http.h"
 #include "data/key_value_store.h"
+#include "data/provider_throttle.h"
+#include "data/request_gate.h"
+#include "data/system_clock.h"
+#include "data/xmltv_client.h"
+#include "data/xtream_client.h"
 
 #include <QDir>
 #include <QStandardPaths>
+
+struct Services::Parts {
+    QString dataDirectory;
+    std::unique_ptr<AppDatabase> database;
+    std::unique_ptr<FileKeyCredentialCipher> cipher;
+    std::unique_ptr<KeyValueProviderThrottleStore> throttle;
+    std::unique_ptr<SystemClock> clock;
+    std::unique_ptr<ProviderRequestGate> gate;
+    std::unique_ptr<IoTransport> transport;
+    std::unique_ptr<HttpXtreamClient> xtream;
+    std::unique_ptr<XmlTvClient> xmltv;
+    std::unique_ptr<GuideRepository> guide;
+};
 
 QString Services::dataDirectory()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-Services::Services(std::unique_ptr<AppDatabase> db, const QString& dataDirectory)
-    : database(*db), keyValues(db->keyValues()), ownedDatabase_(std::move(db)), dataDirectory_(dataDirectory)
+Services::Services(std::unique_ptr<Parts> parts)
+    : parts_(std::move(parts)), database(*parts_->database), guide(*parts_->guide),
+      keyValues(parts_->database->keyValues())
 {
 }
 
@@ -28,7 +50,20 @@ QCoro::Task<std::unique_ptr<Services>> Services::create(QString dataDirectory)
 {
     if (dataDirectory.isEmpty() || !QDir().mkpath(dataDirectory))
         throw StorageError(0, "data directory unavailable");
-    auto database = AppDatabase::open(dataDirectory + QStringLiteral("/olva.db"));
-    database->keyValues();
-    co_return std::unique_ptr<Services>(new Services(std::move(database), dataDirectory));
+    auto parts = std::make_unique<Parts>();
+    parts->dataDirectory = dataDirectory;
+    parts->database = AppDatabase::open(dataDirectory + QStringLiteral("/olva.db"));
+    auto& keyValues = parts->database->keyValues();
+    parts->cipher = std::make_unique<FileKeyCredentialCipher>(dataDirectory + QStringLiteral("/device.key"));
+    parts->throttle = std::make_unique<KeyValueProviderThrottleStore>(keyValues);
+    parts->clock = std::make_unique<SystemClock>();
+    parts->gate = std::make_unique<ProviderRequestGate>(*parts->throttle, *parts->clock);
+    parts->transport = std::make_unique<IoTransport>();
+    parts->xtream = std::make_unique<HttpXtreamClient>(*parts->gate, parts->transport->function());
+    parts->xmltv = std::make_unique<XmlTvClient>(*parts->gate, parts->transport->function());
+    // M3U playlists announce no guide until the M3U client is wired in
+    parts->guide = std::make_unique<GuideRepository>(
+        *parts->database, *parts->cipher, *parts->xmltv, *parts->xtream,
+        [](QString, Credentials) -> QCoro::Task<QStringList> { co_return QStringList(); });
+    co_return std::unique_ptr<Services>(new Services(std::move(parts)));
 }

@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 class AppDatabase;
+class GuideRepository;
 class SqliteKeyValueStore;
 
 class Services {
@@ -22,11 +23,16 @@ public:
     // The per-user application-support directory.
     static QString dataDirectory();
 
+private:
+    // Everything the container owns, built in start-up order.
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+
+public:
     AppDatabase& database;
+    GuideRepository& guide;
     SqliteKeyValueStore& keyValues;
 
 private:
-    Services(std::unique_ptr<AppDatabase> database, const QString& dataDirectory);
-    std::unique_ptr<AppDatabase> ownedDatabase_;
-    QString dataDirectory_;
+    explicit Services(std::unique_ptr<Parts> parts);
 };
