@@ -2,6 +2,7 @@
 // classifies it, and prints entries by kind, the time taken and the peak resident memory.
 
 #include "bench_commands.h"
+#include "data/m3u_catalog.h"
 #include "data/m3u_parser.h"
 
 #include <QElapsedTimer>
@@ -60,6 +61,19 @@ int runM3uBench(const QStringList& args)
     const M3uList list = parser.finish();
     const qint64 elapsedMs = timer.elapsed();
     const qint64 cpuUsedMs = cpuMs() - cpuBefore;
+    const long peakAfterParse = peakRssKb();
+
+    // Not part of the parse figure: the catalog and its stored snapshot, measured on their own.
+    QElapsedTimer catalogTimer;
+    catalogTimer.start();
+    const M3uCatalog catalog = M3uCatalog::build(list);
+    const qint64 catalogMs = catalogTimer.elapsed();
+    catalogTimer.restart();
+    const QString stored = catalog.snapshot().encode();
+    const qint64 encodeMs = catalogTimer.elapsed();
+    catalogTimer.restart();
+    const M3uSnapshot restored = M3uSnapshot::decode(stored);
+    const qint64 decodeMs = catalogTimer.elapsed();
 
     qint64 live = 0, movies = 0, episodes = 0;
     for (const auto& entry : list.entries) {
@@ -70,8 +84,12 @@ int runM3uBench(const QStringList& args)
         }
     }
     std::printf("{\"bench\":\"m3u\",\"bytes\":%lld,\"entries\":%lld,\"live\":%lld,\"movie\":%lld,\"episode\":%lld,"
-                "\"guideUrls\":%lld,\"ms\":%lld,\"cpuMs\":%lld,\"peakRssKb\":%ld,\"startRssKb\":%ld}\n",
+                "\"guideUrls\":%lld,\"ms\":%lld,\"cpuMs\":%lld,\"peakRssKb\":%ld,\"startRssKb\":%ld,"
+                "\"catalogMs\":%lld,\"series\":%lld,\"snapshotChars\":%lld,\"encodeMs\":%lld,\"decodeMs\":%lld,"
+                "\"finalRssKb\":%ld}\n",
                 bytes, qint64(list.entries.size()), live, movies, episodes, qint64(list.guideUrls.size()), elapsedMs, cpuUsedMs,
-                peakRssKb(), rssBefore);
+                peakAfterParse, rssBefore, catalogMs, qint64(catalog.entries(Library::SERIES).size()),
+                qint64(stored.size()), encodeMs, decodeMs, peakRssKb());
+    Q_UNUSED(restored);
     return 0;
 }
