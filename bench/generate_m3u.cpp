@@ -110,6 +110,9 @@ QString malformed(Generator& g, int id)
 
 } // namespace
 
+int runGenerateM3u(const QStringList& args);
+const BenchCommand generateM3uCommand("generate-m3u", "ENTRIES FILE", runGenerateM3u);
+
 int runGenerateM3u(const QStringList& args)
 {
     bool ok = false;

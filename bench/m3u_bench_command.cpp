@@ -2,23 +2,18 @@
 // classifies it, and prints entries by kind, the time taken and the peak resident memory.
 
 #include "bench_commands.h"
+#include "bench_memory.h"
 #include "data/m3u_catalog.h"
 #include "data/m3u_parser.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonObject>
 #include <QStringDecoder>
 #include <cstdio>
 #include <sys/resource.h>
 
 namespace {
-
-long peakRssKb()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
-}
 
 // Processor time of this process: steadier than wall time when other builds share the machine.
 qint64 cpuMs()
@@ -31,6 +26,9 @@ qint64 cpuMs()
 
 } // namespace
 
+int runM3uBench(const QStringList& args);
+const BenchCommand m3uCommand("m3u", "FILE", runM3uBench);
+
 int runM3uBench(const QStringList& args)
 {
     if (args.size() != 1) {
@@ -42,7 +40,7 @@ int runM3uBench(const QStringList& args)
         std::fprintf(stderr, "cannot open %s\n", qPrintable(args[0]));
         return 1;
     }
-    const long rssBefore = peakRssKb();
+    const long rssBefore = long(BenchMemory::resident() / 1024);
     const qint64 cpuBefore = cpuMs();
     QElapsedTimer timer;
     timer.start();
@@ -61,19 +59,8 @@ int runM3uBench(const QStringList& args)
     const M3uList list = parser.finish();
     const qint64 elapsedMs = timer.elapsed();
     const qint64 cpuUsedMs = cpuMs() - cpuBefore;
-    const long peakAfterParse = peakRssKb();
 
-    // Not part of the parse figure: the catalog and its stored snapshot, measured on their own.
-    QElapsedTimer catalogTimer;
-    catalogTimer.start();
-    const M3uCatalog catalog = M3uCatalog::build(list);
-    const qint64 catalogMs = catalogTimer.elapsed();
-    catalogTimer.restart();
-    const QString stored = catalog.snapshot().encode();
-    const qint64 encodeMs = catalogTimer.elapsed();
-    catalogTimer.restart();
-    const M3uSnapshot restored = M3uSnapshot::decode(stored);
-    const qint64 decodeMs = catalogTimer.elapsed();
+    const long peakAfterParseKb = long(BenchMemory::peakResident() / 1024);
 
     qint64 live = 0, movies = 0, episodes = 0;
     for (const auto& entry : list.entries) {
@@ -83,13 +70,35 @@ int runM3uBench(const QStringList& args)
         case M3uKind::episode: ++episodes; break;
         }
     }
-    std::printf("{\"bench\":\"m3u\",\"bytes\":%lld,\"entries\":%lld,\"live\":%lld,\"movie\":%lld,\"episode\":%lld,"
-                "\"guideUrls\":%lld,\"ms\":%lld,\"cpuMs\":%lld,\"peakRssKb\":%ld,\"startRssKb\":%ld,"
-                "\"catalogMs\":%lld,\"series\":%lld,\"snapshotChars\":%lld,\"encodeMs\":%lld,\"decodeMs\":%lld,"
-                "\"finalRssKb\":%ld}\n",
-                bytes, qint64(list.entries.size()), live, movies, episodes, qint64(list.guideUrls.size()), elapsedMs, cpuUsedMs,
-                peakAfterParse, rssBefore, catalogMs, qint64(catalog.entries(Library::SERIES).size()),
-                qint64(stored.size()), encodeMs, decodeMs, peakRssKb());
-    Q_UNUSED(restored);
+
+    // Not part of the parse figure: the catalog and its stored snapshot, measured on their own.
+    timer.restart();
+    const M3uCatalog catalog = M3uCatalog::build(list);
+    const qint64 catalogMs = timer.restart();
+    const QString stored = catalog.snapshot().encode();
+    const qint64 encodeMs = timer.restart();
+    const M3uSnapshot restored = M3uSnapshot::decode(stored);
+    const qint64 decodeMs = timer.restart();
+
+    printResult(QJsonObject{
+        {"bench", "m3u"},
+        {"bytes", bytes},
+        {"entries", qint64(list.entries.size())},
+        {"live", live},
+        {"movie", movies},
+        {"episode", episodes},
+        {"guideUrls", qint64(list.guideUrls.size())},
+        {"ms", elapsedMs},
+        {"cpuMs", cpuUsedMs},
+        {"peakRssKb", qint64(peakAfterParseKb)},
+        {"startRssKb", qint64(rssBefore)},
+        {"catalogMs", catalogMs},
+        {"series", qint64(catalog.entries(Library::SERIES).size())},
+        {"snapshotChars", qint64(stored.size())},
+        {"snapshotEncodeMs", encodeMs},
+        {"snapshotDecodeMs", decodeMs},
+        {"snapshotStreams", qint64(restored.streams.size())},
+        {"finalPeakRssKb", qint64(BenchMemory::peakResident() / 1024)},
+    });
     return 0;
 }
