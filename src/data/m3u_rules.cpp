@@ -1,6 +1,8 @@
 #include "data/m3u_rules.h"
 
 #include <QRegularExpression>
+#include <QStringEncoder>
+#include <QVarLengthArray>
 #include <array>
 #include <stdexcept>
 #include <openssl/evp.h>
@@ -270,7 +272,9 @@ QString m3uHash(const QString& text)
         }
     };
     thread_local const Digest sha256;
-    const QByteArray utf8 = text.toUtf8();
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    QVarLengthArray<char, 1024> utf8(encoder.requiredSpace(text.size()));
+    utf8.resize(encoder.appendToBuffer(utf8.data(), text) - utf8.data());
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (!sha256.algorithm || !sha256.context || !EVP_DigestInit_ex2(sha256.context, sha256.algorithm, nullptr)
