@@ -47,14 +47,15 @@ int runM3uBench(const QStringList& args)
     M3uParser parser;
     QStringDecoder decoder(QStringDecoder::Utf8);
     QByteArray piece(1 << 20, Qt::Uninitialized);
+    QString text(piece.size(), Qt::Uninitialized); // a UTF-8 byte never makes more than one UTF-16 unit
     qint64 bytes = 0;
     for (;;) {
         const qint64 read = file.read(piece.data(), piece.size());
         if (read <= 0)
             break;
         bytes += read;
-        const QString text = decoder.decode(QByteArrayView(piece.constData(), read));
-        parser.push(text);
+        const QChar* end = decoder.appendToBuffer(text.data(), QByteArrayView(piece.constData(), read));
+        parser.push(QStringView(text.constData(), end));
     }
     const M3uList list = parser.finish();
     const qint64 elapsedMs = timer.elapsed();
