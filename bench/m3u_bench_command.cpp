@@ -3,13 +3,18 @@
 
 #include "bench_commands.h"
 #include "bench_memory.h"
+#include "data/credential_cipher.h"
+#include "data/database.h"
 #include "data/m3u_catalog.h"
+#include "data/m3u_snapshot_store.h"
 #include "data/m3u_parser.h"
 
 #include <QElapsedTimer>
 #include <QFile>
 #include <QJsonObject>
 #include <QStringDecoder>
+#include <QTemporaryDir>
+#include <qcoro/qcorotask.h>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -81,6 +86,17 @@ int runM3uBench(const QStringList& args)
     const M3uSnapshot restored = M3uSnapshot::decode(stored);
     const qint64 decodeMs = timer.restart();
 
+    // Sealed in a fresh database: what an import stores and what the first play after a restart reads.
+    QTemporaryDir dataDir;
+    auto database = AppDatabase::open(dataDir.filePath(QStringLiteral("olva.db")));
+    FileKeyCredentialCipher cipher(dataDir.filePath(QStringLiteral("device.key")));
+    SealedM3uStore store(*database, cipher);
+    timer.restart();
+    QCoro::waitFor(store.save(QStringLiteral("bench"), catalog.snapshot()));
+    const qint64 sealedSaveMs = timer.restart();
+    const auto reopened = QCoro::waitFor(store.load(QStringLiteral("bench")));
+    const qint64 sealedLoadMs = timer.restart();
+
     printResult(QJsonObject{
         {"bench", "m3u"},
         {"bytes", bytes},
@@ -99,6 +115,9 @@ int runM3uBench(const QStringList& args)
         {"snapshotEncodeMs", encodeMs},
         {"snapshotDecodeMs", decodeMs},
         {"snapshotStreams", qint64(restored.streams.size())},
+        {"sealedSaveMs", sealedSaveMs},
+        {"sealedLoadMs", sealedLoadMs},
+        {"sealedLoadStreams", qint64(reopened ? reopened->streams.size() : 0)},
         {"finalPeakRssKb", qint64(BenchMemory::peakResident() / 1024)},
     });
     return 0;
