@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+struct ItemRow;
+struct LibrarySnapshot;
 struct M3uList;
 
 struct M3uCatalogEntry {
@@ -28,6 +30,11 @@ struct M3uCatalogEntry {
 class M3uCatalog {
 public:
     static M3uCatalog build(const M3uList& list);
+
+    // The categories and titles of one library as the playlist repository stores them.
+    LibrarySnapshot library(const QString& playlistId, Library library) const;
+    // The stored episodes of a series row, in playlist order.
+    static std::vector<ItemRow> episodes(const ItemRow& series, const M3uSnapshot& snapshot);
 
     const M3uSnapshot& snapshot() const { return snapshot_; }
     // Group names of a library, without repeats, in first-seen order.
