@@ -52,7 +52,8 @@ std::optional<XtreamAccount> M3uUrls::xtreamAccount(const QString& text)
     if (username.isEmpty() || password.isEmpty())
         return std::nullopt;
     QStringList segments = url->path(QUrl::FullyEncoded).split(u'/');
-    const QString last = segments.last();
+    // Without letter case, as the paste check reads "get.php": "GET.PHP" must not become a folder.
+    const QString last = segments.last().toLower();
     if (last == u"get.php" || last == u"player_api.php" || last == u"xmltv.php")
         segments.last() = QString();
     QString path = segments.join(u'/');
