@@ -4,6 +4,7 @@
 #include "data/credential_cipher.h"
 #include "data/database.h"
 #include "data/guide_rules.h"
+#include "data/m3u_client.h"
 #include "data/mutex.h"
 #include "data/rows.h"
 #include "data/xmltv_client.h"
@@ -19,9 +20,8 @@ constexpr qsizetype maxM3uGuides = 2;
 }
 
 GuideRepository::GuideRepository(AppDatabase& database, FileKeyCredentialCipher& cipher, XmlTvClient& xmltv,
-                                 XtreamClient& xtream, GuideUrlSource m3uGuideUrls)
-    : database_(database), cipher_(cipher), xmltv_(xmltv), xtream_(xtream), m3uGuideUrls_(std::move(m3uGuideUrls)),
-      tables_(database),
+                                 XtreamClient& xtream, M3uClient& m3u)
+    : database_(database), cipher_(cipher), xmltv_(xmltv), xtream_(xtream), m3u_(m3u), tables_(database),
       lock_(std::make_unique<Mutex>())
 {
 }
@@ -127,7 +127,7 @@ QCoro::Task<void> GuideRepository::fillGuideIds(PlaylistRow playlist, Credential
 
 QCoro::Task<ProgrammeList> GuideRepository::m3uGuide(QString playlistId, Credentials credentials, qint64 now)
 {
-    const QStringList urls = co_await m3uGuideUrls_(playlistId, credentials);
+    const QStringList urls = co_await m3u_.guideUrls(playlistId, credentials);
     ProgrammeList collected(playlistId);
     std::exception_ptr failure;
     for (qsizetype i = 0; i < std::min(urls.size(), maxM3uGuides); ++i) {

@@ -6,14 +6,13 @@
 #include "data/guide_tables.h"
 
 #include <QString>
-#include <QStringList>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <qcoro/qcorotask.h>
 
 class AppDatabase;
 class FileKeyCredentialCipher;
+class M3uClient;
 class Mutex;
 class ProgrammeList;
 class XmlTvClient;
@@ -22,13 +21,10 @@ struct Credentials;
 struct GuideStatus;
 struct PlaylistRow;
 
-// The guide URLs an M3U playlist announces (the M3U client's guideUrls).
-using GuideUrlSource = std::function<QCoro::Task<QStringList>(QString playlistId, Credentials credentials)>;
-
 class GuideRepository {
 public:
     GuideRepository(AppDatabase& database, FileKeyCredentialCipher& cipher, XmlTvClient& xmltv, XtreamClient& xtream,
-                    GuideUrlSource m3uGuideUrls);
+                    M3uClient& m3u);
     ~GuideRepository();
 
     // Refreshes the guide when it is due, or always when forced; never fails because of the provider.
@@ -50,7 +46,7 @@ private:
     FileKeyCredentialCipher& cipher_;
     XmlTvClient& xmltv_;
     XtreamClient& xtream_;
-    GuideUrlSource m3uGuideUrls_;
+    M3uClient& m3u_;
     GuideTables tables_;
     // one guide import at a time across all playlists: guides are large
     std::unique_ptr<Mutex> lock_;

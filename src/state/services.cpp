@@ -6,6 +6,7 @@
 #include "data/guide_repository.h"
 #include "data/http.h"
 #include "data/key_value_store.h"
+#include "data/m3u_client.h"
 #include "data/provider_throttle.h"
 #include "data/request_gate.h"
 #include "data/system_clock.h"
@@ -24,6 +25,7 @@ struct Services::Parts {
     std::unique_ptr<ProviderRequestGate> gate;
     std::unique_ptr<IoTransport> transport;
     std::unique_ptr<HttpXtreamClient> xtream;
+    std::unique_ptr<M3uClient> m3u;
     std::unique_ptr<XmlTvClient> xmltv;
     std::unique_ptr<GuideRepository> guide;
 };
@@ -60,10 +62,9 @@ QCoro::Task<std::unique_ptr<Services>> Services::create(QString dataDirectory)
     parts->gate = std::make_unique<ProviderRequestGate>(*parts->throttle, *parts->clock);
     parts->transport = std::make_unique<IoTransport>();
     parts->xtream = std::make_unique<HttpXtreamClient>(*parts->gate, parts->transport->function());
+    parts->m3u = std::make_unique<M3uClient>(*parts->gate, parts->transport->function());
     parts->xmltv = std::make_unique<XmlTvClient>(*parts->gate, parts->transport->function());
-    // M3U playlists announce no guide until the M3U client is wired in
-    parts->guide = std::make_unique<GuideRepository>(
-        *parts->database, *parts->cipher, *parts->xmltv, *parts->xtream,
-        [](QString, Credentials) -> QCoro::Task<QStringList> { co_return QStringList(); });
+    parts->guide = std::make_unique<GuideRepository>(*parts->database, *parts->cipher, *parts->xmltv, *parts->xtream,
+                                                     *parts->m3u);
     co_return std::unique_ptr<Services>(new Services(std::move(parts)));
 }

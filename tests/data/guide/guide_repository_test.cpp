@@ -1,6 +1,7 @@
 #include "data/credential_cipher.h"
 #include "data/guide_repository.h"
 #include "data/guide_rules.h"
+#include "data/m3u_client.h"
 #include "data/models.h"
 #include "data/rows.h"
 #include "data/xmltv_client.h"
@@ -11,7 +12,6 @@
 #include "ui/message_table.h"
 
 #include <gtest/gtest.h>
-#include <map>
 
 namespace {
 struct GuideRepositoryTest : ::testing::Test {
@@ -19,12 +19,8 @@ struct GuideRepositoryTest : ::testing::Test {
     FakeProvider provider;
     FileKeyCredentialCipher cipher{env.dir.filePath(QStringLiteral("device.key"))};
     XmlTvClient xmltv{*env.gate, env.transport.function()};
-    // the guide URLs each M3U playlist announces, by playlist id
-    std::map<QString, QStringList> announced;
-    GuideRepository guide{*env.database, cipher, xmltv, env.client,
-                          [this](QString playlistId, Credentials) -> QCoro::Task<QStringList> {
-                              co_return announced[playlistId];
-                          }};
+    M3uClient m3u{*env.gate, env.transport.function()};
+    GuideRepository guide{*env.database, cipher, xmltv, env.client, m3u};
 
     AppDatabase& db() { return *env.database; }
     qint64 now() const { return env.wall.now(); }
@@ -229,8 +225,13 @@ TEST_F(GuideRepositoryTest, M3uGuides)
             provider.script(path, c.guides[i]);
             urls << provider.baseUrl().chopped(1) + path;
         }
-        announced[id] = urls;
-        addPlaylist(id, PlaylistType::m3uUrl, provider.baseUrl() + QStringLiteral("get.php"), 1);
+        const QString playlistPath = QStringLiteral("/%1/playlist.m3u").arg(id);
+        provider.script(playlistPath,
+                        ServerReply::text("#EXTM3U url-tvg=\"" + urls.join(',').toUtf8() +
+                                              "\"\n#EXTINF:-1 tvg-id=\"1\" group-title=\"News\",One\n"
+                                              "http://127.0.0.1:1/live/1.ts\n",
+                                          "audio/x-mpegurl"));
+        addPlaylist(id, PlaylistType::m3uUrl, provider.baseUrl().chopped(1) + playlistPath, 1);
         // a guide stored earlier stays when every guide fails
         db().connection().execute("INSERT INTO programmes (playlistId, channelId, startsAt, endsAt, title, "
                                   "description) VALUES (?, '1', ?, ?, 'Cached', '')",
