@@ -86,6 +86,11 @@ public:
     // A rating out of ten, else a five-point rating doubled.
     static std::optional<double> rating(const QString& rating, const QString& fivePointRating);
 
+    // The label of a title order, as the sort sheet and the settings screen show it.
+    static QString titleSortLabel(Library library, TitleSort order);
+    // Why a title order cannot be used with this playlist, or none when it can.
+    static std::optional<QString> unavailableReason(TitleSort order, const SortAvailability& availability);
+
 private:
     static bool isUncategorized(const QString& id);
     template <class Row>
