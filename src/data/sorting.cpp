@@ -198,7 +198,12 @@ TitleSort SortRules::effective(Library library, TitleSort order, const SortAvail
 
 int SortRules::compareNames(const QString& a, const QString& b)
 {
-    const int folded = QString::compare(a.toLower(), b.toLower(), Qt::CaseSensitive);
+    return compareLowered(a.toLower(), a, b.toLower(), b);
+}
+
+int SortRules::compareLowered(const QString& lowerA, const QString& a, const QString& lowerB, const QString& b)
+{
+    const int folded = QString::compare(lowerA, lowerB, Qt::CaseSensitive);
     if (folded != 0)
         return folded;
     return QString::compare(a, b, Qt::CaseSensitive);
