@@ -275,8 +275,11 @@ void PlaybackSession::setCompleted(bool completed)
 {
     if (completed == completed_)
         return;
+    const bool was = playing();
     completed_ = completed;
     emit completedChanged(completed);
+    if (playing() != was)
+        emit playingChanged(playing());
 }
 
 void PlaybackSession::open(const QString& url, std::optional<qint64> startMs, bool play)

@@ -53,7 +53,8 @@ public:
     // How the picture is fitted into the view.
     void setAspect(VideoAspect aspect);
 
-    bool playing() const { return loaded_ && !paused_; }
+    // Loaded, not paused and not at the end.
+    bool playing() const { return loaded_ && !paused_ && !completed_; }
     bool buffering() const { return buffering_; }
     bool completed() const { return completed_; }
     qint64 position() const { return positionMs_; }
