@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
+#include <QFile>
 #include <QPointer>
 
 namespace {
@@ -22,9 +23,17 @@ void uninhibit(QDBusConnection& bus, uint cookie)
 {
     bus.send(call(QStringLiteral("UnInhibit"), {cookie}));
 }
+
+// The session bus when the desktop runs one; never starts a bus of its own.
+QDBusConnection sessionBusIfAny()
+{
+    const bool known = qEnvironmentVariableIsSet("DBUS_SESSION_BUS_ADDRESS") ||
+                       QFile::exists(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/bus"));
+    return known ? QDBusConnection::sessionBus() : QDBusConnection(QStringLiteral("olva-no-session-bus"));
+}
 } // namespace
 
-ScreenAwake::ScreenAwake(QObject* parent) : ScreenAwake(QDBusConnection::sessionBus(), parent) {}
+ScreenAwake::ScreenAwake(QObject* parent) : ScreenAwake(sessionBusIfAny(), parent) {}
 
 ScreenAwake::ScreenAwake(const QDBusConnection& bus, QObject* parent) : QObject(parent), bus_(bus) {}
 
