@@ -1,17 +1,20 @@
-// Opens and closes playback sessions in a row and prints the resident memory before and after, to show
-// that disposing a session gives its player back. Two rounds: players without a picture, and players
-// drawing into a video view (software renderer, offscreen window).
+// olva-bench player-sessions [COUNT]: opens, plays and closes COUNT playback sessions in a row (default
+// 100) and prints the resident memory before, along the way and after, to show that disposing a session
+// gives its player back. Two rounds: players without a picture, and players drawing into a video view
+// (software renderer, offscreen window).
 
+#include "bench_commands.h"
+#include "bench_memory.h"
 #include "player/engine.h"
 #include "player/mpv_player.h"
 #include "player/playback_session.h"
+#include "player/test_media.h"
 #include "player/video_view.h"
 #include "support/event_loop.h"
-#include "player/test_media.h"
 
 #include <QElapsedTimer>
-#include <QFile>
-#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QQuickWindow>
 #include <cstdio>
 #include <malloc.h>
@@ -19,17 +22,10 @@
 namespace {
 
 // Resident memory after giving freed heap pages back, so that the figure shows what is still held.
-long residentKb()
+qint64 residentKiB()
 {
     malloc_trim(0);
-    QFile status(QStringLiteral("/proc/self/status"));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmRSS:"))
-            return line.mid(6).trimmed().split(' ').value(0).toLong();
-    }
-    return -1;
+    return BenchMemory::resident() / 1024;
 }
 
 // Opens one session, waits until it plays (and draws, with a view), then disposes of it.
@@ -56,43 +52,45 @@ void round(const char* name, const PlaybackEngine& engine, const QString& media,
     playOnce(engine, media, window); // warm-up: libraries, fonts, decoder tables
     waitForPlayerDisposals();
     processEventsUntil([] { return false; }, 100);
-    const long before = residentKb();
+    const qint64 before = residentKiB();
+    QJsonArray along;
     QElapsedTimer timer;
     timer.start();
     int failures = 0;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 1; i <= count; ++i) {
         failures += playOnce(engine, media, window) ? 0 : 1;
-        if (i + 1 == 10 || i + 1 == 25 || (i + 1) % 50 == 0) {
+        if (i == 10 || i == 25 || i % 50 == 0) {
             waitForPlayerDisposals();
-            std::printf("  %-10s after %3d sessions: RSS %ld KiB\n", name, i + 1, residentKb());
+            along.append(QJsonObject{{"sessions", i}, {"rssKiB", residentKiB()}});
         }
     }
     waitForPlayerDisposals();
     processEventsUntil([] { return false; }, 100);
-    const long after = residentKb();
-    std::printf("%-10s %d sessions opened, played and closed in %.1f s (%d failed); RSS %ld KiB before, %ld KiB "
-                "after (%+ld KiB, %+.1f KiB per session)\n",
-                name, count, timer.elapsed() / 1000.0, failures, before, after, after - before,
-                double(after - before) / count);
+    const qint64 after = residentKiB();
+    printResult(QJsonObject{{"bench", "player-sessions"},
+                            {"round", name},
+                            {"sessions", count},
+                            {"failed", failures},
+                            {"seconds", timer.elapsed() / 1000.0},
+                            {"rssBeforeKiB", before},
+                            {"rssAfterKiB", after},
+                            {"growthKiBPerSession", double(after - before) / count},
+                            {"along", along}});
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+int runPlayerSessions(const QStringList& args)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    qputenv("QT_QUICK_BACKEND", "software");
-    QGuiApplication app(argc, argv);
+    const int count = args.isEmpty() ? 100 : args[0].toInt();
     const QString media = testMediaPath();
-    if (media.isEmpty()) {
-        std::fprintf(stderr, "ffmpeg could not generate the test media\n");
-        return 1;
+    if (count < 1 || media.isEmpty()) {
+        std::fprintf(stderr, count < 1 ? "usage: olva-bench player-sessions [COUNT]\n"
+                                       : "ffmpeg could not generate the test media\n");
+        return count < 1 ? 2 : 1;
     }
-    const int count = argc > 1 ? std::atoi(argv[1]) : 100;
-
     const PlaybackEngine headless({.videoOutput = "null", .audioOutput = "null", .hardwareDecoding = "no"});
     round("headless", headless, media, nullptr, count);
 
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QQuickWindow window;
     window.resize(640, 360);
     window.show();
@@ -100,3 +98,7 @@ int main(int argc, char** argv)
     round("with view", drawing, media, &window, count);
     return 0;
 }
+
+} // namespace
+
+const BenchCommand playerSessionsCommand("player-sessions", "[COUNT]", runPlayerSessions);
