@@ -1,5 +1,7 @@
 #include "player/languages.h"
 
+#include "ui/message_table.h"
+
 #include <QHash>
 #include <QRegularExpression>
 #include <QStringList>
@@ -51,7 +53,9 @@ std::optional<QString> languageName(const std::optional<QString>& tag)
 {
     if (unknown(tag))
         return std::nullopt;
+    // Only "-" separates here: "pt_BR" is shown as given.
     const QString code = primaryCode(tag->section(QLatin1Char('-'), 0, 0));
-    Q_UNUSED(code);
+    if (const Text* name = S().trackLanguageNames.find(code))
+        return name->str();
     return tag;
 }

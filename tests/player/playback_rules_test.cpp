@@ -131,6 +131,21 @@ TEST(TrackLanguages, NormalizeLanguage)
         EXPECT_EQ(normalizeLanguage(c.tag), c.expected) << c.tag.value_or("<none>").toStdString();
 }
 
+TEST(TrackLanguages, LanguageNameFromTheMessageTable)
+{
+    const struct {
+        Text tag;
+        Text expected;
+    } cases[] = {
+        {none, none},          {"", none},           {"und", none},         {"ger", "German"},
+        {"deu", "German"},     {"en", "English"},    {"ENG-US", "English"}, {"pt_BR", "pt_BR"},
+        {"pt-BR", "Portuguese"}, {"nob", "Norwegian Bokmål"}, {"nor", "Norwegian"}, {"xx", "xx"},
+        {"Klingon", "Klingon"}, {"zh-Hant", "Chinese"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(languageName(c.tag), c.expected) << c.tag.value_or("<none>").toStdString();
+}
+
 TEST(TrackLanguages, ChoosesAudioByPreferredLanguage)
 {
     const QList<PlaybackTrack> tracks{{"1", "Main", "eng", 2}, {"2", "", "ger", 6}, {"3", "", "pt_BR", 2},
