@@ -1,5 +1,6 @@
 #include "player/engine.h"
 
+#include "player/media_library.h"
 #include "player/playback_session.h"
 
 #include <mpv/client.h>
@@ -21,6 +22,7 @@ void set(mpv_handle* mpv, const char* name, const QString& value)
 
 std::unique_ptr<PlaybackSession> PlaybackEngine::open(qint64 bufferSize, bool reconnect, const QString& title) const
 {
+    initMediaLibrary(); // libmpv refuses to start under a locale that is not "C" for numbers
     mpv_handle* mpv = mpv_create();
     if (!mpv)
         throw std::runtime_error("libmpv could not create a player");

@@ -65,6 +65,51 @@ bool flag(const mpv_node& map, const char* key)
     return node && node->format == MPV_FORMAT_FLAG && node->u.flag;
 }
 
+bool flagOf(const mpv_event_property& property)
+{
+    return property.format == MPV_FORMAT_FLAG && *static_cast<int*>(property.data);
+}
+
+// A time in seconds as milliseconds; 0 while unknown.
+qint64 millisecondsOf(const mpv_event_property& property)
+{
+    if (property.format != MPV_FORMAT_DOUBLE)
+        return 0;
+    return std::max<qint64>(toMs(*static_cast<double*>(property.data)), 0);
+}
+
+struct ReportedTracks {
+    QList<PlaybackTrack> audio, subtitles;
+    QString audioId = QStringLiteral("no"), subtitleId = QStringLiteral("no");
+};
+
+// The audio and subtitle tracks in the player's "track-list", and the selected ones.
+ReportedTracks tracksOf(const mpv_node& list)
+{
+    ReportedTracks tracks;
+    for (int i = 0; list.format == MPV_FORMAT_NODE_ARRAY && i < list.u.list->num; ++i) {
+        const mpv_node& entry = list.u.list->values[i];
+        const auto type = text(entry, "type");
+        const bool isAudio = type == QLatin1String("audio");
+        if (!isAudio && type != QLatin1String("sub"))
+            continue;
+        PlaybackTrack track{QString::number(integer(entry, "id").value_or(0)), text(entry, "title").value_or(QString()),
+                            text(entry, "lang"), std::nullopt};
+        if (isAudio) {
+            if (auto count = integer(entry, "demux-channel-count"))
+                track.channels = int(*count);
+            if (flag(entry, "selected"))
+                tracks.audioId = track.id;
+            tracks.audio.append(track);
+        } else {
+            if (flag(entry, "selected"))
+                tracks.subtitleId = track.id;
+            tracks.subtitles.append(track);
+        }
+    }
+    return tracks;
+}
+
 } // namespace
 
 PlaybackSession::PlaybackSession(mpv_handle* handle, bool reconnect, QObject* parent)
@@ -163,96 +208,60 @@ void PlaybackSession::handle(const mpv_event& event)
 
 void PlaybackSession::propertyChanged(quint64 id, const mpv_event_property& property)
 {
-    const bool known = property.format != MPV_FORMAT_NONE;
     switch (id) {
     case Pause:
-        setPaused(known && *static_cast<int*>(property.data));
+        setPaused(flagOf(property));
         break;
-    case TimePos: {
-        const qint64 ms = known ? std::max<qint64>(toMs(*static_cast<double*>(property.data)), 0) : 0;
-        if (ms != positionMs_) {
-            positionMs_ = ms;
-            emit positionChanged(ms);
-        }
+    case TimePos:
+        update(positionMs_, millisecondsOf(property), &PlaybackSession::positionChanged);
         break;
-    }
-    case Duration: {
-        const qint64 ms = known ? std::max<qint64>(toMs(*static_cast<double*>(property.data)), 0) : 0;
-        if (ms != durationMs_) {
-            durationMs_ = ms;
-            emit durationChanged(ms);
-        }
+    case Duration:
+        update(durationMs_, millisecondsOf(property), &PlaybackSession::durationChanged);
         break;
-    }
-    case PausedForCache: {
-        const bool value = known && *static_cast<int*>(property.data);
-        if (value != buffering_) {
-            buffering_ = value;
-            emit bufferingChanged(value);
-        }
+    case PausedForCache:
+        update(buffering_, flagOf(property), &PlaybackSession::bufferingChanged);
         break;
-    }
-    case CacheTime: {
-        const qint64 ms = known ? std::max<qint64>(toMs(*static_cast<double*>(property.data)), 0) : 0;
-        if (ms != bufferMs_) {
-            bufferMs_ = ms;
-            emit bufferChanged(ms);
-        }
+    case CacheTime:
+        update(bufferMs_, millisecondsOf(property), &PlaybackSession::bufferChanged);
         break;
-    }
     case EofReached:
-        if (known && *static_cast<int*>(property.data))
+        if (flagOf(property))
             setCompleted(true);
         break;
     case TrackList: {
-        QList<PlaybackTrack> audio, subtitles;
-        QString audioId = QStringLiteral("no"), subtitleId = QStringLiteral("no");
-        if (known) {
-            const auto& list = *static_cast<mpv_node*>(property.data);
-            for (int i = 0; list.format == MPV_FORMAT_NODE_ARRAY && i < list.u.list->num; ++i) {
-                const mpv_node& entry = list.u.list->values[i];
-                const auto type = text(entry, "type");
-                const bool isAudio = type == QLatin1String("audio");
-                if (!isAudio && type != QLatin1String("sub"))
-                    continue;
-                PlaybackTrack track{QString::number(integer(entry, "id").value_or(0)),
-                                    text(entry, "title").value_or(QString()), text(entry, "lang"), std::nullopt};
-                if (isAudio) {
-                    if (auto count = integer(entry, "demux-channel-count"))
-                        track.channels = int(*count);
-                    if (flag(entry, "selected"))
-                        audioId = track.id;
-                    audio.append(track);
-                } else {
-                    if (flag(entry, "selected"))
-                        subtitleId = track.id;
-                    subtitles.append(track);
-                }
-            }
-        }
-        if (audio != audioTracks_ || subtitles != subtitleTracks_) {
-            audioTracks_ = audio;
-            subtitleTracks_ = subtitles;
+        ReportedTracks list;
+        if (property.format == MPV_FORMAT_NODE)
+            list = tracksOf(*static_cast<mpv_node*>(property.data));
+        if (list.audio != audioTracks_ || list.subtitles != subtitleTracks_) {
+            audioTracks_ = list.audio;
+            subtitleTracks_ = list.subtitles;
             emit tracksChanged();
         }
-        if (audioId != audioTrack_ || subtitleId != subtitleTrack_) {
-            audioTrack_ = audioId;
-            subtitleTrack_ = subtitleId;
+        if (list.audioId != audioTrack_ || list.subtitleId != subtitleTrack_) {
+            audioTrack_ = list.audioId;
+            subtitleTrack_ = list.subtitleId;
             emit trackChanged();
         }
         break;
     }
     case SubText: {
-        const QString value = known ? QString::fromUtf8(*static_cast<char**>(property.data)) : QString();
-        if (value != subtitleText_) {
-            subtitleText_ = value;
-            emit subtitleTextChanged(value);
-        }
+        const bool known = property.format == MPV_FORMAT_STRING;
+        update(subtitleText_, known ? QString::fromUtf8(*static_cast<char**>(property.data)) : QString(),
+               &PlaybackSession::subtitleTextChanged);
         break;
     }
     default:
         break;
     }
+}
+
+template <class T, class Signal>
+void PlaybackSession::update(T& field, const T& value, Signal changed)
+{
+    if (field == value)
+        return;
+    field = value;
+    emit (this->*changed)(field);
 }
 
 void PlaybackSession::setLoaded(bool loaded)

@@ -103,6 +103,8 @@ private:
     void setLoaded(bool loaded);
     void setPaused(bool paused);
     void setCompleted(bool completed);
+    template <class T, class Signal>
+    void update(T& field, const T& value, Signal changed);
     void command(std::initializer_list<const char*> args);
     void setProperty(const char* name, const QString& value, quint64 replyId = 0);
 
