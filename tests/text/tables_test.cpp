@@ -55,6 +55,9 @@ const QHash<QString, QSet<QString>> sameAsEnglish{
     }},
 
     {"es", {
+        "downloadsTabSeries", "settingsGeneral", "libraryNames.SERIES", "libraryTabs.SERIES", "libraryNouns.SERIES",
+        "sortTitlesShort.SERIES", "trackLanguageNames.hi", "trackLanguageNames.ta", "trackLanguageNames.te",
+        "trackLanguageNames.ur",
     }},
 
     {"fr", {
@@ -63,9 +66,12 @@ const QHash<QString, QSet<QString>> sameAsEnglish{
     }},
 
     {"it", {
+        "syncPassphrase", "password", "trackLanguageNames.hi", "trackLanguageNames.pa", "trackLanguageNames.ta",
+        "trackLanguageNames.te", "trackLanguageNames.ur",
     }},
 
     {"pt", {
+        "trackLanguageNames.ur",
     }},
 
     {"ru", {
