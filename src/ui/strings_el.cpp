@@ -2,6 +2,7 @@
 
 #include "data/models.h"
 #include "ui/plural.h"
+#include "ui/library_phrases.h"
 #include "ui/table_helpers.h"
 
 // Greek, formal (plural of politeness): «λίστα» for a playlist, «πάροχος», «οδηγός προγράμματος»,
@@ -11,31 +12,14 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+using library_phrases::byLibrary;
+using library_phrases::guillemets;
 using table_helpers::NamePair;
 using table_helpers::number;
 
 QString seconds(int count)
 {
     return plural::english(count, u"δευτερόλεπτο"_s, u"δευτερόλεπτα"_s);
-}
-
-// One phrase per library; the article and the case of the noun change with it.
-QString byLibrary(Library library, const char16_t* live, const char16_t* movies, const char16_t* series)
-{
-    switch (library) {
-    case Library::LIVE:
-        return QString::fromUtf16(live);
-    case Library::MOVIES:
-        return QString::fromUtf16(movies);
-    case Library::SERIES:
-        break;
-    }
-    return QString::fromUtf16(series);
-}
-
-QString quoted(const QString& name)
-{
-    return u'«' + name + u'»';
 }
 
 QString libraryName(Library library);
@@ -507,11 +491,11 @@ constexpr Strings table{
     .avatarThemeAnimals = [](int count) { return u"Ζώα ("_s + number(count) + u')'; },
     .avatarThemeRobots = [] { return u"Ρομπότ (6)"_s; },
     .clearPlaylistTitle = [](const QString& name) {
-        return u"Διαγραφή αποθηκευμένων δεδομένων της λίστας "_s + quoted(name) + u';';
+        return u"Διαγραφή αποθηκευμένων δεδομένων της λίστας "_s + guillemets(name) + u';';
     },
     .crewRole = [](const QString& job) { return table_helpers::translatedName(job, crewRoles); },
     .dateTimeLabel = en::dateTimeLabel,
-    .deleteProfileName = [](const QString& name) { return u"Διαγραφή του προφίλ "_s + quoted(name) + u';'; },
+    .deleteProfileName = [](const QString& name) { return u"Διαγραφή του προφίλ "_s + guillemets(name) + u';'; },
     .downloadDownloading = [](int percent) { return u"Λήψη "_s + number(percent) + u'%'; },
     .downloadEpisodeMeta = [](int season, int episode, const QString& size) {
         return u"Σ"_s + number(season) + u" · Ε"_s + number(episode) + u" · "_s + size;
@@ -524,7 +508,7 @@ constexpr Strings table{
     .downloadProgressBytesPlain = [](const QString& done) { return u"Λήφθηκαν "_s + done; },
     .downloadQueued = [](int position) { return u"Σε αναμονή · "_s + number(position); },
     .downloadRemoveAllTitle = [](const QString& title) {
-        return u"Αφαίρεση "_s + quoted(title) + u" από αυτόν τον υπολογιστή;"_s;
+        return u"Αφαίρεση "_s + guillemets(title) + u" από αυτόν τον υπολογιστή;"_s;
     },
     .downloadSeason = [](int season) { return u"Λήψη σεζόν "_s + number(season); },
     .downloadSeasonDone = [](int season) { return u"Έγινε λήψη της σεζόν "_s + number(season); },
@@ -595,9 +579,9 @@ constexpr Strings table{
     },
     .providerLibrary = [](Library library) { return libraryName(library) + u" · Βιβλιοθήκη παρόχου"_s; },
     .reconnecting = [](int attempt) { return u"Επανασύνδεση… ("_s + number(attempt) + u" από 5)"_s; },
-    .removeFrom = [](const QString& name) { return u"Αφαίρεση από "_s + quoted(name); },
-    .removePlaylistName = [](const QString& name) { return u"Αφαίρεση της λίστας "_s + quoted(name) + u';'; },
-    .removedFrom = [](const QString& name) { return u"Αφαιρέθηκε από "_s + quoted(name); },
+    .removeFrom = [](const QString& name) { return u"Αφαίρεση από "_s + guillemets(name); },
+    .removePlaylistName = [](const QString& name) { return u"Αφαίρεση της λίστας "_s + guillemets(name) + u';'; },
+    .removedFrom = [](const QString& name) { return u"Αφαιρέθηκε από "_s + guillemets(name); },
     .resumeAt = [](const QString& position) { return u"Συνέχεια από "_s + position; },
     .resumeEpisode = [](const QString& episode) { return u"Συνέχεια "_s + episode; },
     .runtimeMinutes = [](int minutes) { return number(minutes) + u" λεπ."_s; },

@@ -2,6 +2,7 @@
 
 #include "data/models.h"
 #include "ui/plural.h"
+#include "ui/library_phrases.h"
 #include "ui/table_helpers.h"
 
 // Spanish, neutral and informal (tú): "lista" for a playlist, "proveedor", "guía", "perfil",
@@ -11,6 +12,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+using library_phrases::byLibrary;
 using table_helpers::NamePair;
 using table_helpers::number;
 
@@ -21,15 +23,7 @@ QString seconds(int count)
 
 QString allOf(Library library)
 {
-    switch (library) {
-    case Library::LIVE:
-        return u"todos los canales"_s;
-    case Library::MOVIES:
-        return u"todas las películas"_s;
-    case Library::SERIES:
-        break;
-    }
-    return u"todas las series"_s;
+    return byLibrary(library, u"todos los canales", u"todas las películas", u"todas las series");
 }
 
 QString libraryName(Library library);

@@ -2,6 +2,7 @@
 
 #include "data/models.h"
 #include "ui/plural.h"
+#include "ui/library_phrases.h"
 #include "ui/table_helpers.h"
 
 // Italian, informal (tu): "playlist" (feminine, invariable), "provider", "guida", "profilo",
@@ -11,6 +12,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+using library_phrases::byLibrary;
 using table_helpers::NamePair;
 using table_helpers::number;
 
@@ -22,15 +24,7 @@ QString seconds(int count)
 // The whole library with its article: "tutti i film".
 QString allOf(Library library)
 {
-    switch (library) {
-    case Library::LIVE:
-        return u"tutti i canali"_s;
-    case Library::MOVIES:
-        return u"tutti i film"_s;
-    case Library::SERIES:
-        break;
-    }
-    return u"tutte le serie"_s;
+    return byLibrary(library, u"tutti i canali", u"tutti i film", u"tutte le serie");
 }
 
 QString libraryName(Library library);
@@ -548,15 +542,8 @@ constexpr Strings table{
             + plural::english(items, u"elemento"_s, u"elementi"_s) + u" nel catalogo"_s;
     },
     .importingLibrary = [](Library library) {
-        switch (library) {
-        case Library::LIVE:
-            return u"Importazione dei canali…"_s;
-        case Library::MOVIES:
-            return u"Importazione dei film…"_s;
-        case Library::SERIES:
-            break;
-        }
-        return u"Importazione delle serie…"_s;
+        return byLibrary(library, u"Importazione dei canali…", u"Importazione dei film…",
+                         u"Importazione delle serie…");
     },
     .languageDeviceDetail = [](const QString& language) {
         return u"Come sul dispositivo: "_s + language;
@@ -570,15 +557,9 @@ constexpr Strings table{
     .moreWith = [](const QString& name) { return u"Altro con "_s + name; },
     .nextEpisodeTitle = [](const QString& title) { return u"Episodio successivo · "_s + title; },
     .noCategoryResults = [](Library library) {
-        switch (library) {
-        case Library::LIVE:
-            return u"Nessun canale trovato in questa categoria."_s;
-        case Library::MOVIES:
-            return u"Nessun film trovato in questa categoria."_s;
-        case Library::SERIES:
-            break;
-        }
-        return u"Nessuna serie trovata in questa categoria."_s;
+        return byLibrary(library, u"Nessun canale trovato in questa categoria.",
+                         u"Nessun film trovato in questa categoria.",
+                         u"Nessuna serie trovata in questa categoria.");
     },
     .pairPhoneVisit = [](const QString& address) {
         return u"Oppure vai su "_s + address + u" da qualsiasi telefono o computer e inserisci questo codice:"_s;

@@ -2,6 +2,7 @@
 
 #include "data/models.h"
 #include "ui/plural.h"
+#include "ui/library_phrases.h"
 #include "ui/table_helpers.h"
 
 // Portuguese as written in Brazil, addressing the viewer as você: "lista" for a playlist, "provedor",
@@ -12,6 +13,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+using library_phrases::byLibrary;
 using table_helpers::NamePair;
 using table_helpers::number;
 
@@ -23,15 +25,7 @@ QString seconds(int count)
 // The whole library with its article: "todos os filmes".
 QString allOf(Library library)
 {
-    switch (library) {
-    case Library::LIVE:
-        return u"todos os canais"_s;
-    case Library::MOVIES:
-        return u"todos os filmes"_s;
-    case Library::SERIES:
-        break;
-    }
-    return u"todas as séries"_s;
+    return byLibrary(library, u"todos os canais", u"todos os filmes", u"todas as séries");
 }
 
 QString libraryName(Library library);
@@ -565,15 +559,9 @@ constexpr Strings table{
     .moreWith = [](const QString& name) { return u"Mais com "_s + name; },
     .nextEpisodeTitle = [](const QString& title) { return u"Próximo episódio · "_s + title; },
     .noCategoryResults = [](Library library) {
-        switch (library) {
-        case Library::LIVE:
-            return u"Nenhum canal encontrado nesta categoria."_s;
-        case Library::MOVIES:
-            return u"Nenhum filme encontrado nesta categoria."_s;
-        case Library::SERIES:
-            break;
-        }
-        return u"Nenhuma série encontrada nesta categoria."_s;
+        return byLibrary(library, u"Nenhum canal encontrado nesta categoria.",
+                         u"Nenhum filme encontrado nesta categoria.",
+                         u"Nenhuma série encontrada nesta categoria.");
     },
     .pairPhoneVisit = [](const QString& address) {
         return u"Ou acesse "_s + address + u" em qualquer celular ou computador e digite este código:"_s;

@@ -2,6 +2,7 @@
 
 #include "data/models.h"
 #include "ui/plural.h"
+#include "ui/library_phrases.h"
 #include "ui/table_helpers.h"
 
 // Russian, addressing the viewer as «вы» in instructions: «плейлист», «провайдер», «телегид», «профиль»,
@@ -12,31 +13,14 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+using library_phrases::byLibrary;
+using library_phrases::guillemets;
 using table_helpers::NamePair;
 using table_helpers::number;
 
 QString seconds(int count)
 {
     return plural::russian(count, u"секунду"_s, u"секунды"_s, u"секунд"_s);
-}
-
-// One phrase per library; Russian needs a different case of the noun in each.
-QString byLibrary(Library library, const char16_t* live, const char16_t* movies, const char16_t* series)
-{
-    switch (library) {
-    case Library::LIVE:
-        return QString::fromUtf16(live);
-    case Library::MOVIES:
-        return QString::fromUtf16(movies);
-    case Library::SERIES:
-        break;
-    }
-    return QString::fromUtf16(series);
-}
-
-QString quoted(const QString& name)
-{
-    return u'«' + name + u'»';
 }
 
 QString libraryName(Library library);
@@ -506,13 +490,13 @@ constexpr Strings table{
     .avatarThemeAnimals = [](int count) { return u"Животные ("_s + number(count) + u')'; },
     .avatarThemeRobots = [] { return u"Роботы (6)"_s; },
     .clearPlaylistTitle = [](const QString& name) {
-        return u"Очистить сохранённые данные плейлиста "_s + quoted(name) + u'?';
+        return u"Очистить сохранённые данные плейлиста "_s + guillemets(name) + u'?';
     },
     .crewRole = [](const QString& job) { return table_helpers::translatedName(job, crewRoles); },
     .dateTimeLabel = [](int day, const QString& month, int year, const QString& clock) {
         return number(day) + u' ' + month + u' ' + number(year) + u" г., "_s + clock;
     },
-    .deleteProfileName = [](const QString& name) { return u"Удалить профиль "_s + quoted(name) + u'?'; },
+    .deleteProfileName = [](const QString& name) { return u"Удалить профиль "_s + guillemets(name) + u'?'; },
     .downloadDownloading = [](int percent) { return u"Скачивание: "_s + number(percent) + u'%'; },
     .downloadEpisodeMeta = [](int season, int episode, const QString& size) {
         return u"С"_s + number(season) + u" · Э"_s + number(episode) + u" · "_s + size;
@@ -525,7 +509,7 @@ constexpr Strings table{
     .downloadProgressBytesPlain = [](const QString& done) { return u"Скачано: "_s + done; },
     .downloadQueued = [](int position) { return u"В очереди · "_s + number(position); },
     .downloadRemoveAllTitle = [](const QString& title) {
-        return u"Удалить "_s + quoted(title) + u" с этого компьютера?"_s;
+        return u"Удалить "_s + guillemets(title) + u" с этого компьютера?"_s;
     },
     .downloadSeason = [](int season) { return u"Скачать сезон "_s + number(season); },
     .downloadSeasonDone = [](int season) { return u"Сезон "_s + number(season) + u" скачан"_s; },
@@ -595,9 +579,9 @@ constexpr Strings table{
     },
     .providerLibrary = [](Library library) { return libraryName(library) + u" · Каталог провайдера"_s; },
     .reconnecting = [](int attempt) { return u"Повторное подключение… ("_s + number(attempt) + u" из 5)"_s; },
-    .removeFrom = [](const QString& name) { return u"Убрать из списка "_s + quoted(name); },
-    .removePlaylistName = [](const QString& name) { return u"Удалить плейлист "_s + quoted(name) + u'?'; },
-    .removedFrom = [](const QString& name) { return u"Убрано из списка "_s + quoted(name); },
+    .removeFrom = [](const QString& name) { return u"Убрать из списка "_s + guillemets(name); },
+    .removePlaylistName = [](const QString& name) { return u"Удалить плейлист "_s + guillemets(name) + u'?'; },
+    .removedFrom = [](const QString& name) { return u"Убрано из списка "_s + guillemets(name); },
     .resumeAt = [](const QString& position) { return u"Продолжить с "_s + position; },
     .resumeEpisode = [](const QString& episode) { return u"Продолжить "_s + episode; },
     .runtimeMinutes = [](int minutes) { return number(minutes) + u" мин"_s; },
