@@ -324,7 +324,7 @@ constexpr Strings table{
     .downloadedSeriesEyebrow = u"Σειρά στις λήψεις",
     .sort = u"Ταξινόμηση",
     .sortCategories = u"Κατηγορίες",
-    .sortProvider = u"Σειρά παρόχου",
+    .sortProvider = u"Ταξινόμηση του παρόχου",
     .sortChannelNumber = u"Αριθμός καναλιού",
     .sortName = u"Όνομα Α → Ω",
     .sortNameDesc = u"Όνομα Ω → Α",
@@ -338,8 +338,8 @@ constexpr Strings table{
     .sortReset = u"Επαναφορά",
     .settingsTitle = u"Ρυθμίσεις",
     .settingsSorting = u"Ταξινόμηση",
-    .settingsSortNote = u"Αν μια λίστα δεν υποστηρίζει κάποια ταξινόμηση, εκεί χρησιμοποιείται η σειρά του παρόχου.",
-    .settingsResetSorting = u"Επαναφορά όλων στη σειρά του παρόχου",
+    .settingsSortNote = u"Αν μια λίστα δεν υποστηρίζει κάποια ταξινόμηση, εκεί χρησιμοποιείται η ταξινόμηση του παρόχου.",
+    .settingsResetSorting = u"Επαναφορά όλων στην ταξινόμηση του παρόχου",
     .settingsGeneral = u"Γενικά",
     .settingsPlayback = u"Αναπαραγωγή",
     .settingsDisplay = u"Οθόνη",
@@ -462,7 +462,7 @@ constexpr Strings table{
                        .SERIES = u"Απομνημονεύεται για τις Σειρές σε αυτό το προφίλ"},
     .posterSizeNames = {.smaller = u"Μικρότερο", .standard = u"Προεπιλογή", .larger = u"Μεγαλύτερο",
                         .largest = u"Μέγιστο"},
-    .posterSizeDetails = {.smaller = u"Περισσότεροι τίτλοι σε κάθε σειρά",
+    .posterSizeDetails = {.smaller = u"Περισσότεροι τίτλοι σε κάθε γραμμή",
                           .standard = u"Στο μέγεθος αυτής της οθόνης",
                           .larger = u"Λιγότερες, μεγαλύτερες αφίσες με μεγαλύτερους τίτλους",
                           .largest = u"Οι μεγαλύτερες αφίσες και τίτλοι, για προβολή από απόσταση"},
@@ -505,7 +505,7 @@ constexpr Strings table{
     .downloadProgressBytes = [](const QString& done, const QString& total, const QString& speed) {
         return done + u" από "_s + total + u" · "_s + speed + u"/s"_s;
     },
-    .downloadProgressBytesPlain = [](const QString& done) { return u"Λήφθηκαν "_s + done; },
+    .downloadProgressBytesPlain = [](const QString& done) { return u"Έγινε λήψη "_s + done; },
     .downloadQueued = [](int position) { return u"Σε αναμονή · "_s + number(position); },
     .downloadRemoveAllTitle = [](const QString& title) {
         return u"Αφαίρεση "_s + guillemets(title) + u" από αυτόν τον υπολογιστή;"_s;

@@ -552,7 +552,7 @@ constexpr Strings table{
     .lastRefreshed = [](const QString& when) { return u"Última actualización: "_s + when; },
     .minutesLeft = [](int minutes) { return (minutes == 1 ? u"Queda "_s : u"Quedan "_s) + number(minutes) + u" min"_s; },
     .moreFrom = [](const QString& name) { return u"Más de "_s + name; },
-    .moreOptions = [](const QString& title) { return u"Más opciones de "_s + title; },
+    .moreOptions = [](const QString& title) { return u"Más opciones para "_s + title; },
     .moreWith = [](const QString& name) { return u"Más con "_s + name; },
     .nextEpisodeTitle = [](const QString& title) { return u"Episodio siguiente · "_s + title; },
     .noCategoryResults = [](Library library) {
@@ -564,7 +564,7 @@ constexpr Strings table{
     .personDepartment = [](const QString& department) {
         return table_helpers::translatedName(department, departments);
     },
-    .personEmpty = [](const QString& name) { return u"Ningún título de "_s + name + u" está en esta lista"_s; },
+    .personEmpty = [](const QString& name) { return u"Ninguno de los títulos de "_s + name + u" está en esta lista"_s; },
     .personTitlesCount = [](int count, const QString& playlist) {
         return plural::english(count, u"título"_s, u"títulos"_s) + u" en "_s + playlist;
     },
@@ -582,18 +582,18 @@ constexpr Strings table{
     .removeFrom = [](const QString& name) { return u"Quitar de "_s + name; },
     .removePlaylistName = [](const QString& name) { return u"¿Quitar "_s + name + u"?"_s; },
     .removedFrom = [](const QString& name) { return u"Se quitó de "_s + name; },
-    .resumeAt = [](const QString& position) { return u"Reanudar en "_s + position; },
+    .resumeAt = [](const QString& position) { return u"Reanudar desde "_s + position; },
     .resumeEpisode = [](const QString& episode) { return u"Reanudar "_s + episode; },
     .runtimeMinutes = en::runtimeMinutes,
     .searchDirectedBy = [](const QString& name) { return u"Dirigida por "_s + name; },
     .searchGenre = [](const QString& genre) { return u"Género: "_s + genre; },
     .searchHint = [](const QString& playlist) {
-        return u"Busca canales, películas y series de "_s + playlist
+        return u"Busca canales, películas y series en "_s + playlist
             + u" por nombre, género o reparto, y personas en TMDB."_s;
     },
     .searchLibrary = [](Library library) { return u"Buscar "_s + libraryNoun(library); },
     .searchNoResults = [](const QString& query, const QString& playlist) {
-        return u"Nada coincide con «"_s + query + u"» en "_s + playlist;
+        return u"No hay resultados para «"_s + query + u"» en "_s + playlist;
     },
     .searchWith = [](const QString& name) { return u"Con "_s + name; },
     .seasonEpisodesCount = [](int season, int count) {

@@ -567,7 +567,7 @@ constexpr Strings table{
     .personDepartment = [](const QString& department) {
         return table_helpers::translatedName(department, departments);
     },
-    .personEmpty = [](const QString& name) { return u"Nessun titolo di "_s + name + u" è in questa playlist"_s; },
+    .personEmpty = [](const QString& name) { return u"Nessuno dei titoli di "_s + name + u" è in questa playlist"_s; },
     .personTitlesCount = [](int count, const QString& playlist) {
         return plural::english(count, u"titolo"_s, u"titoli"_s) + u" in "_s + playlist;
     },

@@ -569,7 +569,7 @@ constexpr Strings table{
     .personDepartment = [](const QString& department) {
         return table_helpers::translatedName(department, departments);
     },
-    .personEmpty = [](const QString& name) { return u"Nenhum título de "_s + name + u" está nesta lista"_s; },
+    .personEmpty = [](const QString& name) { return u"Nenhum dos títulos de "_s + name + u" está nesta lista"_s; },
     .personTitlesCount = [](int count, const QString& playlist) {
         return plural::french(count, u"título"_s, u"títulos"_s) + u" em "_s + playlist;
     },
@@ -587,7 +587,7 @@ constexpr Strings table{
     .removeFrom = [](const QString& name) { return u"Remover de "_s + name; },
     .removePlaylistName = [](const QString& name) { return u"Remover "_s + name + u'?'; },
     .removedFrom = [](const QString& name) { return u"Removido de "_s + name; },
-    .resumeAt = [](const QString& position) { return u"Continuar de "_s + position; },
+    .resumeAt = [](const QString& position) { return u"Continuar a partir de "_s + position; },
     .resumeEpisode = [](const QString& episode) { return u"Continuar "_s + episode; },
     .runtimeMinutes = en::runtimeMinutes,
     .searchDirectedBy = [](const QString& name) { return u"Direção de "_s + name; },
@@ -598,7 +598,7 @@ constexpr Strings table{
     },
     .searchLibrary = [](Library library) { return u"Buscar "_s + libraryNoun(library); },
     .searchNoResults = [](const QString& query, const QString& playlist) {
-        return u"Nada corresponde a “"_s + query + u"” em "_s + playlist;
+        return u"Nenhum resultado para “"_s + query + u"” em "_s + playlist;
     },
     .searchWith = [](const QString& name) { return u"Com "_s + name; },
     .seasonEpisodesCount = [](int season, int count) {

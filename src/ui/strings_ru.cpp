@@ -504,7 +504,7 @@ constexpr Strings table{
     .downloadMovieMeta = [](const QString& size) { return u"Фильм · "_s + size; },
     .downloadPaused = [](int percent) { return u"Приостановлено · "_s + number(percent) + u'%'; },
     .downloadProgressBytes = [](const QString& done, const QString& total, const QString& speed) {
-        return done + u" из "_s + total + u" · "_s + speed + u"/с"_s;
+        return done + u" из "_s + total + u" · "_s + speed + u"/s"_s;
     },
     .downloadProgressBytesPlain = [](const QString& done) { return u"Скачано: "_s + done; },
     .downloadQueued = [](int position) { return u"В очереди · "_s + number(position); },
