@@ -41,7 +41,6 @@ public:
     template <class F>
     constexpr Message(F function) : function_(function) {}
     QString operator()(Args... args) const { return function_(args...); }
-    Function function() const { return function_; }
 
 private:
     Function function_;

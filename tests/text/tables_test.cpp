@@ -97,8 +97,18 @@ TEST(Tables, NoTranslationRepeatsTheEnglishText)
 {
     // Texts that read the same in every language: the product name and the aspect ratios.
     const QSet<QString> everywhere{"appName", "aspectNames.WIDE", "aspectNames.CLASSIC"};
-    // Words a language shares with English.
-    const QSet<QString> shared{};
+    // Words a language shares with English: loan words and names that read the same.
+    const QSet<QString> shared{
+        "de:syncLabel", "de:syncPassphrase", "de:trailer", "de:downloads", "de:pause", "de:sortName",
+        "de:sortNameDesc", "de:playlists", "de:avatarColorNames[0]", "de:libraryTabs.LIVE", "de:trackLanguageNames.hi",
+        "de:trackLanguageNames.ta", "de:trackLanguageNames.te", "de:trackLanguageNames.ur", "fr:playlists", "fr:pause",
+        "fr:avatarColorNames[0]", "fr:trackLanguageNames.hi", "fr:trackLanguageNames.ca",
+        "es:downloadsTabSeries", "es:settingsGeneral", "es:libraryNames.SERIES", "es:libraryTabs.SERIES",
+        "es:libraryNouns.SERIES", "es:sortTitlesShort.SERIES", "es:trackLanguageNames.hi", "es:trackLanguageNames.ta",
+        "es:trackLanguageNames.te", "es:trackLanguageNames.ur", "it:syncPassphrase", "it:password",
+        "it:trackLanguageNames.hi", "it:trackLanguageNames.pa", "it:trackLanguageNames.ta", "it:trackLanguageNames.te",
+        "it:trackLanguageNames.ur", "pt:trackLanguageNames.ur",
+    };
     const auto englishEntries = textEntries(english());
     for (const auto& [code, table] : writtenTables()) {
         if (code == u"en")
@@ -109,7 +119,8 @@ TEST(Tables, NoTranslationRepeatsTheEnglishText)
             const QString& key = entries[i].key;
             if (everywhere.contains(key) || shared.contains(code + u':' + key))
                 continue;
-            EXPECT_NE(entries[i].text, englishEntries[i].text) << code.toStdString() << " " << key.toStdString();
+            EXPECT_NE(entries[i].text, englishEntries[i].text)
+                << code.toStdString() << " " << key.toStdString() << ": " << entries[i].text.toStdString();
         }
     }
 }
@@ -180,12 +191,14 @@ TEST(Tables, RolesAndDepartmentsTranslateOnlyTheKnownNames)
 {
     const QStringList roles{"Director", "Writer", "Screenplay", "Story", "Creator", "Executive Producer", "Producer"};
     const QStringList departments{"Acting", "Directing", "Writing", "Production"};
+    // Names a language writes the same way as English.
+    const QSet<QString> sameWord{"fr:Production"};
     for (const auto& [code, table] : writtenTables()) {
-        const bool translates = code != u"en";
+        const auto translates = [&](const QString& name) { return code != u"en" && !sameWord.contains(code + u':' + name); };
         for (const QString& role : roles)
-            EXPECT_EQ(table->crewRole(role) != role, translates) << code.toStdString() << " " << role.toStdString();
+            EXPECT_EQ(table->crewRole(role) != role, translates(role)) << code.toStdString() << " " << role.toStdString();
         for (const QString& department : departments)
-            EXPECT_EQ(table->personDepartment(department) != department, translates)
+            EXPECT_EQ(table->personDepartment(department) != department, translates(department))
                 << code.toStdString() << " " << department.toStdString();
         for (const QString other : {"Gaffer", "director", "Sound", ""}) {
             EXPECT_EQ(table->crewRole(other), other) << code.toStdString();
