@@ -38,7 +38,7 @@ constexpr NamePair departments[] = {
 constexpr Strings table{
     .appName = u"OLVA",
     .whoIsWatching = u"Ποιος βλέπει;",
-    .profilesTagline = u"Τα αγαπημένα σας. Η θέση σας σε κάθε ιστορία.",
+    .profilesTagline = u"Τα αγαπημένα σας. Κάθε ιστορία από εκεί που σταματήσατε.",
     .addProfile = u"Προσθήκη προφίλ",
     .profilesStayLocal = u"Τα προφίλ και οι λίστες μένουν σε αυτόν τον υπολογιστή.",
     .disclaimerTitle = u"Το OLVA είναι μόνο πρόγραμμα αναπαραγωγής",
@@ -316,7 +316,7 @@ constexpr Strings table{
     .downloadCancel = u"Ακύρωση λήψης",
     .downloadCancelTitle = u"Ακύρωση αυτής της λήψης;",
     .downloadCancelMessage = u"Ό,τι έχει κατέβει μέχρι τώρα διαγράφεται από αυτόν τον υπολογιστή.",
-    .downloadKeep = u"Διατήρηση",
+    .downloadKeep = u"Συνέχιση λήψης",
     .downloadMoveTop = u"Λήψη αμέσως μετά",
     .downloadPause = u"Παύση λήψης",
     .downloadResume = u"Συνέχιση λήψης",

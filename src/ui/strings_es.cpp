@@ -13,6 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 using library_phrases::byLibrary;
+using library_phrases::guillemets;
 using table_helpers::NamePair;
 using table_helpers::number;
 
@@ -320,7 +321,7 @@ constexpr Strings table{
     .downloadCancel = u"Cancelar descarga",
     .downloadCancelTitle = u"¿Cancelar esta descarga?",
     .downloadCancelMessage = u"Lo descargado hasta ahora se borra de este equipo.",
-    .downloadKeep = u"Conservar",
+    .downloadKeep = u"Seguir descargando",
     .downloadMoveTop = u"Descargar a continuación",
     .downloadPause = u"Pausar descarga",
     .downloadResume = u"Reanudar descarga",
@@ -349,7 +350,7 @@ constexpr Strings table{
     .settingsDisplay = u"Pantalla",
     .posterSize = u"Tamaño de los pósteres",
     .posterSizeNote = u"Se aplica a Películas y Series en este perfil. Con la sincronización, el perfil lo lleva a tus otros dispositivos.",
-    .autoplayNext = u"Reproducir el siguiente episodio automáticamente",
+    .autoplayNext = u"Reproducción automática del siguiente episodio",
     .autoplayOn = u"Activado",
     .autoplayOnDetail = u"El siguiente episodio empieza tras una cuenta atrás de 5 segundos que puedes cancelar",
     .autoplayOffDetail = u"La reproducción se detiene y vuelve a la lista de episodios",
@@ -579,9 +580,9 @@ constexpr Strings table{
     },
     .providerLibrary = [](Library library) { return libraryName(library) + u" · Biblioteca del proveedor"_s; },
     .reconnecting = [](int attempt) { return u"Reconectando… ("_s + number(attempt) + u" de 5)"_s; },
-    .removeFrom = [](const QString& name) { return u"Quitar de "_s + name; },
+    .removeFrom = [](const QString& name) { return u"Quitar de "_s + guillemets(name); },
     .removePlaylistName = [](const QString& name) { return u"¿Quitar "_s + name + u"?"_s; },
-    .removedFrom = [](const QString& name) { return u"Se quitó de "_s + name; },
+    .removedFrom = [](const QString& name) { return u"Se quitó de "_s + guillemets(name); },
     .resumeAt = [](const QString& position) { return u"Reanudar desde "_s + position; },
     .resumeEpisode = [](const QString& episode) { return u"Reanudar "_s + episode; },
     .runtimeMinutes = en::runtimeMinutes,

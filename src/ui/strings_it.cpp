@@ -13,6 +13,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 using library_phrases::byLibrary;
+using library_phrases::guillemets;
 using table_helpers::NamePair;
 using table_helpers::number;
 
@@ -44,7 +45,7 @@ constexpr NamePair departments[] = {
 constexpr Strings table{
     .appName = u"OLVA",
     .whoIsWatching = u"Chi sta guardando?",
-    .profilesTagline = u"I tuoi preferiti. Il punto giusto di ogni storia.",
+    .profilesTagline = u"I tuoi preferiti. Ogni storia da dove eri rimasto.",
     .addProfile = u"Aggiungi profilo",
     .profilesStayLocal = u"Profili e playlist restano su questo computer.",
     .disclaimerTitle = u"OLVA è solo un lettore multimediale",
@@ -322,8 +323,8 @@ constexpr Strings table{
     .downloadCancel = u"Annulla download",
     .downloadCancelTitle = u"Annullare questo download?",
     .downloadCancelMessage = u"La parte scaricata finora viene eliminata da questo computer.",
-    .downloadKeep = u"Mantieni",
-    .downloadMoveTop = u"Scarica per primo",
+    .downloadKeep = u"Continua a scaricare",
+    .downloadMoveTop = u"Scarica come prossimo",
     .downloadPause = u"Metti in pausa il download",
     .downloadResume = u"Riprendi il download",
     .downloadedEyebrow = u"Scaricato",
@@ -352,7 +353,7 @@ constexpr Strings table{
     .posterSize = u"Dimensione delle locandine",
     .posterSizeNote = u"Vale per Film e Serie in questo profilo. Con la sincronizzazione segue il profilo sugli altri tuoi dispositivi.",
     .autoplayNext = u"Riproduzione automatica dell'episodio successivo",
-    .autoplayOn = u"Attivata",
+    .autoplayOn = u"Attivato",
     .autoplayOnDetail = u"L'episodio successivo parte dopo un conto alla rovescia di 5 secondi che puoi annullare",
     .autoplayOffDetail = u"La riproduzione si ferma e torna all'elenco degli episodi",
     .controlBar = u"Barra dei comandi",
@@ -582,9 +583,9 @@ constexpr Strings table{
     },
     .providerLibrary = [](Library library) { return libraryName(library) + u" · Raccolta del provider"_s; },
     .reconnecting = [](int attempt) { return u"Riconnessione… ("_s + number(attempt) + u" di 5)"_s; },
-    .removeFrom = [](const QString& name) { return u"Rimuovi da "_s + name; },
+    .removeFrom = [](const QString& name) { return u"Rimuovi da "_s + guillemets(name); },
     .removePlaylistName = [](const QString& name) { return u"Rimuovere "_s + name + u'?'; },
-    .removedFrom = [](const QString& name) { return u"Rimosso da "_s + name; },
+    .removedFrom = [](const QString& name) { return u"Rimosso da "_s + guillemets(name); },
     .resumeAt = [](const QString& position) { return u"Riprendi da "_s + position; },
     .resumeEpisode = [](const QString& episode) { return u"Riprendi "_s + episode; },
     .runtimeMinutes = en::runtimeMinutes,

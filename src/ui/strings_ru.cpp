@@ -38,7 +38,7 @@ constexpr NamePair departments[] = {
 constexpr Strings table{
     .appName = u"OLVA",
     .whoIsWatching = u"Кто смотрит?",
-    .profilesTagline = u"Ваше избранное. Ваше место в каждой истории.",
+    .profilesTagline = u"Ваше избранное. Каждая история — с того места, где вы остановились.",
     .addProfile = u"Добавить профиль",
     .profilesStayLocal = u"Профили и плейлисты хранятся на этом компьютере.",
     .disclaimerTitle = u"OLVA — только плеер",
@@ -316,7 +316,7 @@ constexpr Strings table{
     .downloadCancel = u"Отменить загрузку",
     .downloadCancelTitle = u"Отменить эту загрузку?",
     .downloadCancelMessage = u"Уже скачанная часть будет удалена с этого компьютера.",
-    .downloadKeep = u"Оставить",
+    .downloadKeep = u"Продолжить загрузку",
     .downloadMoveTop = u"Скачать следующим",
     .downloadPause = u"Приостановить загрузку",
     .downloadResume = u"Возобновить загрузку",
