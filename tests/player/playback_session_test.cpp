@@ -197,6 +197,19 @@ TEST_F(PlaybackSessionTest, AStreamThatCannotOpenReportsAFailure)
     }
 }
 
+TEST_F(PlaybackSessionTest, AServerThatNeverAnswersTimesOut)
+{
+    QTcpServer silent; // takes connections and never says a word
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    auto session = openReady();
+    // The engine allows 20 s; a shorter limit keeps the test quick on the same path.
+    mpv_set_property_string(session->player()->handle(), "network-timeout", "2");
+    QSignalSpy errors(session.get(), &PlaybackSession::errorOccurred);
+    session->open(QStringLiteral("http://127.0.0.1:%1/live.ts").arg(silent.serverPort()));
+    EXPECT_TRUE(processEventsUntil([&] { return errors.count() > 0; }, 15000));
+    EXPECT_FALSE(session->playing());
+}
+
 TEST_F(PlaybackSessionTest, ASessionDisposedWhilePlayingStopsCleanly)
 {
     for (int i = 0; i < 5; ++i) {
