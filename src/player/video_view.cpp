@@ -14,7 +14,6 @@ VideoView::VideoView(QQuickItem* parent)
       screenAwake_(new ScreenAwake(this))
 {
     setFlag(ItemHasContents, true);
-    setClip(true);
 }
 
 VideoView::~VideoView()
@@ -42,10 +41,20 @@ void VideoView::setSession(PlaybackSession* session)
     if (session) {
         session->setRenderContextReady(false);
         session->setViewAttached(true);
-        connect(session, &QObject::destroyed, this, [this] { setSession(nullptr); });
+        connect(session, &QObject::destroyed, this, &VideoView::sessionGone);
         connect(session, &PlaybackSession::playingChanged, this, &VideoView::updateScreenAwake);
         applyAspect();
     }
+    updateScreenAwake();
+    update();
+    emit sessionChanged();
+}
+
+void VideoView::sessionGone()
+{
+    // The guarded pointer is already empty; drop the picture and let the display sleep again.
+    session_ = nullptr;
+    subtitles_->setSession(nullptr);
     updateScreenAwake();
     update();
     emit sessionChanged();
@@ -123,6 +132,11 @@ void VideoView::itemChange(ItemChange change, const ItemChangeData& value)
     QQuickItem::itemChange(change, value);
     if (change == ItemVisibleHasChanged || change == ItemSceneChange)
         updateScreenAwake();
+}
+
+bool VideoView::keepsScreenAwake() const
+{
+    return screenAwake_->isActive();
 }
 
 void VideoView::updateScreenAwake()

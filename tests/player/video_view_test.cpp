@@ -134,4 +134,28 @@ TEST_F(VideoViewTest, ViewRemovedBeforeTheSessionEnds)
     EXPECT_TRUE(session->playing()) << "the session goes on without its view";
 }
 
+TEST_F(VideoViewTest, SessionDisposedWhileItsViewIsShown)
+{
+    view->setSession(session.get());
+    window.show();
+    runTask(session->waitReady());
+    session->open(media);
+    ASSERT_TRUE(processEventsUntil([&] { return view->framesRendered() > 2; }, 10000));
+    EXPECT_TRUE(view->keepsScreenAwake());
+    session->pause();
+    ASSERT_TRUE(processEventsUntil([&] { return !view->keepsScreenAwake(); }));
+    session->play();
+    ASSERT_TRUE(processEventsUntil([&] { return view->keepsScreenAwake(); }));
+
+    session.reset();
+    EXPECT_EQ(view->session(), nullptr);
+    EXPECT_FALSE(view->keepsScreenAwake());
+    processEventsUntil([] { return false; }, 200);
+    const int frames = view->framesRendered();
+    const QImage shot = window.grabWindow();
+    EXPECT_EQ(shot.pixelColor(320, 60), QColor(Qt::darkGray)) << "the picture is gone";
+    processEventsUntil([] { return false; }, 200);
+    EXPECT_EQ(view->framesRendered(), frames);
+}
+
 } // namespace
