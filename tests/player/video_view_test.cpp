@@ -77,15 +77,16 @@ TEST_F(VideoViewTest, MediaWaitsForTheRenderContextThenShowsFrames)
     EXPECT_EQ(session->duration(), 0) << "nothing loads before the view can draw";
 
     window.show();
-    ASSERT_TRUE(processEventsUntil([&] { return session->duration() > 0 && view->framesRendered() > 0; }, 10000));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return session->duration() > 0 && view->framesRendered() > 0; }, playerWaitMs));
     char* width = mpv_get_property_string(session->player()->handle(), "video-params/w");
     EXPECT_STREQ(width, "320") << "the video was opened with a video output";
     mpv_free(width);
 
-    ASSERT_TRUE(processEventsUntil([&] { return session->subtitleTracks().size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return session->subtitleTracks().size() == 1; }, playerWaitMs));
     session->setSubtitleTrack(session->subtitleTracks()[0].id);
     session->seek(1000); // a paused player shows the new track's line once it decodes again
-    ASSERT_TRUE(processEventsUntil([&] { return !session->subtitleText().isEmpty(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !session->subtitleText().isEmpty(); }, playerWaitMs));
     processEventsUntil([] { return false; }, 300);
     const QImage shot = window.grabWindow();
     const QString path = save(shot, QStringLiteral("video-view-%1.png").arg(apiName(window)));
@@ -111,11 +112,12 @@ TEST_F(VideoViewTest, AspectChangesHowThePictureFits)
     window.show();
     runTask(session->waitReady());
     session->open(media, 1000, false);
-    ASSERT_TRUE(processEventsUntil([&] { return session->duration() > 0 && view->framesRendered() > 0; }, 10000));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return session->duration() > 0 && view->framesRendered() > 0; }, playerWaitMs));
 
     view->setAspect(QStringLiteral("STRETCH"));
     const int frames = view->framesRendered();
-    ASSERT_TRUE(processEventsUntil([&] { return view->framesRendered() > frames; }));
+    ASSERT_TRUE(processEventsUntil([&] { return view->framesRendered() > frames; }, playerWaitMs));
     processEventsUntil([] { return false; }, 300);
     const QImage stretched = window.grabWindow();
     save(stretched, QStringLiteral("video-view-stretch-%1.png").arg(apiName(window)));
@@ -128,7 +130,7 @@ TEST_F(VideoViewTest, ViewRemovedBeforeTheSessionEnds)
     window.show();
     runTask(session->waitReady());
     session->open(media);
-    ASSERT_TRUE(processEventsUntil([&] { return view->framesRendered() > 2; }, 10000));
+    ASSERT_TRUE(processEventsUntil([&] { return view->framesRendered() > 2; }, playerWaitMs));
     delete std::exchange(view, nullptr);
     processEventsUntil([] { return false; }, 200);
     EXPECT_TRUE(session->playing()) << "the session goes on without its view";
@@ -140,12 +142,12 @@ TEST_F(VideoViewTest, SessionDisposedWhileItsViewIsShown)
     window.show();
     runTask(session->waitReady());
     session->open(media);
-    ASSERT_TRUE(processEventsUntil([&] { return view->framesRendered() > 2; }, 10000));
+    ASSERT_TRUE(processEventsUntil([&] { return view->framesRendered() > 2; }, playerWaitMs));
     EXPECT_TRUE(view->keepsScreenAwake());
     session->pause();
-    ASSERT_TRUE(processEventsUntil([&] { return !view->keepsScreenAwake(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !view->keepsScreenAwake(); }, playerWaitMs));
     session->play();
-    ASSERT_TRUE(processEventsUntil([&] { return view->keepsScreenAwake(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return view->keepsScreenAwake(); }, playerWaitMs));
 
     session.reset();
     EXPECT_EQ(view->session(), nullptr);
