@@ -6,6 +6,8 @@
 #include "test_media.h"
 
 #include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <gtest/gtest.h>
@@ -158,6 +160,22 @@ TEST_F(VideoViewTest, SessionDisposedWhileItsViewIsShown)
     EXPECT_EQ(shot.pixelColor(320, 60), QColor(Qt::darkGray)) << "the picture is gone";
     processEventsUntil([] { return false; }, 200);
     EXPECT_EQ(view->framesRendered(), frames);
+}
+
+TEST(VideoViewQml, ViewAndSessionAreAvailableToQml)
+{
+    registerPlaybackQmlTypes();
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Olva.Playback 1.0\nVideoView { aspect: \"CROP\" }", QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_NE(object, nullptr) << component.errorString().toStdString();
+    auto* view = qobject_cast<VideoView*>(object.get());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->aspect(), "CROP");
+    auto session = drawingEngine().open(1 << 20, false, QStringLiteral("Sample"));
+    EXPECT_TRUE(object->setProperty("session", QVariant::fromValue(session.get())));
+    EXPECT_EQ(view->session(), session.get());
 }
 
 } // namespace
