@@ -3,7 +3,7 @@
 #include "player/playback_session.h"
 #include "player/screen_awake.h"
 #include "player/subtitle_overlay.h"
-#include "player/video_aspect.h"
+#include "data/playback_types.h"
 #include "player/video_nodes.h"
 
 #include <QQuickWindow>
@@ -72,7 +72,7 @@ void VideoView::setAspect(const QString& aspect)
 void VideoView::applyAspect()
 {
     if (session_)
-        session_->setAspect(videoAspectFrom(aspect_).value_or(VideoAspect::FIT));
+        session_->setAspect(videoAspectNamed(aspect_).value_or(VideoAspect::FIT));
 }
 
 bool VideoView::drawsSubtitles() const
