@@ -64,6 +64,17 @@ protected:
         waitForPlayerDisposals();
     }
 
+    // Shows the view on the session and opens the media; returns once frames are drawn.
+    bool showAndOpen(std::optional<qint64> startMs, bool play)
+    {
+        view->setSession(session.get());
+        window.show();
+        runTask(session->waitReady());
+        session->open(media, startMs, play);
+        return processEventsUntil([&] { return session->duration() > 0 && view->framesRendered() > 2; },
+                                 playerWaitMs);
+    }
+
     QString media;
     QQuickWindow window;
     VideoView* view = nullptr;
@@ -110,13 +121,7 @@ TEST_F(VideoViewTest, MediaWaitsForTheRenderContextThenShowsFrames)
 
 TEST_F(VideoViewTest, AspectChangesHowThePictureFits)
 {
-    view->setSession(session.get());
-    window.show();
-    runTask(session->waitReady());
-    session->open(media, 1000, false);
-    ASSERT_TRUE(
-        processEventsUntil([&] { return session->duration() > 0 && view->framesRendered() > 0; }, playerWaitMs));
-
+    ASSERT_TRUE(showAndOpen(1000, false));
     view->setAspect(QStringLiteral("STRETCH"));
     const int frames = view->framesRendered();
     ASSERT_TRUE(processEventsUntil([&] { return view->framesRendered() > frames; }, playerWaitMs));
@@ -128,11 +133,7 @@ TEST_F(VideoViewTest, AspectChangesHowThePictureFits)
 
 TEST_F(VideoViewTest, ViewRemovedBeforeTheSessionEnds)
 {
-    view->setSession(session.get());
-    window.show();
-    runTask(session->waitReady());
-    session->open(media);
-    ASSERT_TRUE(processEventsUntil([&] { return view->framesRendered() > 2; }, playerWaitMs));
+    ASSERT_TRUE(showAndOpen(std::nullopt, true));
     delete std::exchange(view, nullptr);
     processEventsUntil([] { return false; }, 200);
     EXPECT_TRUE(session->playing()) << "the session goes on without its view";
@@ -140,11 +141,7 @@ TEST_F(VideoViewTest, ViewRemovedBeforeTheSessionEnds)
 
 TEST_F(VideoViewTest, SessionDisposedWhileItsViewIsShown)
 {
-    view->setSession(session.get());
-    window.show();
-    runTask(session->waitReady());
-    session->open(media);
-    ASSERT_TRUE(processEventsUntil([&] { return view->framesRendered() > 2; }, playerWaitMs));
+    ASSERT_TRUE(showAndOpen(std::nullopt, true));
     EXPECT_TRUE(view->keepsScreenAwake());
     session->pause();
     ASSERT_TRUE(processEventsUntil([&] { return !view->keepsScreenAwake(); }, playerWaitMs));
