@@ -1,0 +1,51 @@
+import QtQuick
+import Olva
+
+// A titled, horizontally scrolling row of equal-width items 18 pixels apart.
+Column {
+    id: rail
+    property string title
+    property string actionText
+    property alias model: list.model
+    property alias delegate: list.delegate
+    property real itemWidth: 180
+    property real itemHeight: itemWidth * 1.5 + 40
+    signal actionTriggered()
+
+    width: parent ? parent.width : 600
+    spacing: 12
+
+    Item {
+        width: parent.width
+        height: Math.max(heading.implicitHeight, action.visible ? action.height : 0)
+        MText {
+            id: heading
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: rail.title
+            textStyle: "titleLarge"
+            Accessible.role: Accessible.Heading
+        }
+        MButton {
+            id: action
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            visible: rail.actionText !== ""
+            text: rail.actionText
+            kind: "ghost"
+            size: "compact"
+            onActivated: rail.actionTriggered()
+        }
+    }
+    ListView {
+        id: list
+        width: parent.width
+        height: rail.itemHeight + 20
+        orientation: ListView.Horizontal
+        spacing: 18
+        clip: false
+        topMargin: 10
+        boundsBehavior: Flickable.StopAtBounds
+        cacheBuffer: rail.itemWidth * 4
+    }
+}
