@@ -27,6 +27,7 @@ Surface {
 
     Rectangle {
         id: box
+        anchors.left: parent.left
         anchors.verticalCenter: parent.verticalCenter
         width: 24
         height: 24

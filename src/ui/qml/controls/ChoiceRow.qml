@@ -23,6 +23,7 @@ Surface {
 
     Item {
         id: checkColumn
+        anchors.left: parent.left
         width: 30
         height: parent.height
         MIcon {

@@ -20,6 +20,7 @@ ArtTile {
         visible: !isNaN(tile.progress)
         color: "#59000000"
         Rectangle {
+            anchors.left: parent.left
             width: parent.width * Theme.clamp(tile.progress, 0, 1)
             height: parent.height
             radius: 2

@@ -17,6 +17,7 @@ Rectangle {
 
     Rectangle {
         id: fill
+        anchors.left: bar.indeterminate ? undefined : parent.left
         height: parent.height
         radius: parent.radius
         color: bar.fillColor

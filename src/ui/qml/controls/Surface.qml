@@ -76,12 +76,12 @@ Item {
         id: background
         anchors.fill: parent
         radius: surface.radius
-        color: surface.focusShown ? "white" : surface.hovered || surface.pressed ? surface.hoverColor : surface.color
+        color: surface.focusShown ? (surface.pressed ? Theme.softText : "white")
+             : surface.pressed ? Qt.darker(surface.hoverColor, 1.25)
+             : surface.hovered ? surface.hoverColor : surface.color
         border.color: surface.borderColor
         border.width: surface.borderWidth
-        scale: surface.pressed ? 0.96 : 1
         Behavior on color { ColorAnimation { duration: surface.focusShown ? Theme.focusInMs : Theme.focusOutMs } }
-        Behavior on scale { NumberAnimation { duration: Theme.focusOutMs } }
     }
 
     Item {
@@ -91,7 +91,6 @@ Item {
         anchors.rightMargin: surface.endPadding
         anchors.topMargin: surface.topPadding
         anchors.bottomMargin: surface.bottomPadding
-        scale: background.scale
     }
 
     MouseArea {
