@@ -1,24 +1,84 @@
 #include "ui/message_table.h"
 
-#include <QLocale>
+#include "data/models.h"
 
 namespace {
+struct Registered {
+    QStringView code;
+    const Strings* (*table)();
+};
+
+// Every language's table, one line each.
+constexpr Registered registry[] = {
+    {u"en", tables::en}, {u"ar", tables::ar}, {u"de", tables::de}, {u"el", tables::el}, {u"es", tables::es},
+    {u"fr", tables::fr}, {u"it", tables::it}, {u"pt", tables::pt}, {u"ru", tables::ru},
+};
+
 struct Current {
-    const Strings* table = &stringsEn;
+    const Strings* table = tables::en();
     QString code = QStringLiteral("en");
 };
+
 Current& current()
 {
     static Current state;
     return state;
 }
 
-const Strings* tableFor(const QString& code)
+template <class Map>
+const Text* findKey(const Map& map, QStringView key, std::initializer_list<std::pair<QLatin1String, Text Map::*>> keys)
 {
-    if (code == u"en")
-        return &stringsEn;
+    for (const auto& [name, member] : keys) {
+        if (key == name)
+            return &(map.*member);
+    }
     return nullptr;
 }
+}
+
+#define OLVA_KEY_ENTRY(Type, key) {QLatin1String(#key), &Type::key},
+
+const Text& LibraryTexts::operator[](Library library) const
+{
+    switch (library) {
+    case Library::LIVE:
+        return LIVE;
+    case Library::MOVIES:
+        return MOVIES;
+    case Library::SERIES:
+        break;
+    }
+    return SERIES;
+}
+
+const Text* PosterSizeTexts::find(QStringView code) const
+{
+#define OLVA_ENTRY(key) OLVA_KEY_ENTRY(PosterSizeTexts, key)
+    return findKey(*this, code, {OLVA_POSTER_SIZE_KEYS(OLVA_ENTRY)});
+#undef OLVA_ENTRY
+}
+
+const Text* AspectTexts::find(QStringView name) const
+{
+#define OLVA_ENTRY(key) OLVA_KEY_ENTRY(AspectTexts, key)
+    return findKey(*this, name, {OLVA_ASPECT_KEYS(OLVA_ENTRY)});
+#undef OLVA_ENTRY
+}
+
+const Text* TrackLanguageTexts::find(QStringView code) const
+{
+#define OLVA_ENTRY(key) OLVA_KEY_ENTRY(TrackLanguageTexts, key)
+    return findKey(*this, code, {OLVA_TRACK_LANGUAGE_KEYS(OLVA_ENTRY)});
+#undef OLVA_ENTRY
+}
+
+const Strings* stringsFor(QStringView code)
+{
+    for (const Registered& entry : registry) {
+        if (entry.code == code)
+            return entry.table();
+    }
+    return nullptr;
 }
 
 const Strings& S()
@@ -33,19 +93,9 @@ const QString& currentLanguage()
 
 void applyLanguage(const QString& code)
 {
-    const Strings* table = tableFor(code);
-    current().table = table ? table : &stringsEn;
+    const Strings* table = stringsFor(code);
+    current().table = table ? table : tables::en();
     current().code = table ? code : QStringLiteral("en");
-}
-
-QString deviceLanguage()
-{
-    for (const QString& name : QLocale::system().uiLanguages()) {
-        const QString language = QLocale(name).name().section(QLatin1Char('_'), 0, 0).toLower();
-        if (tableFor(language))
-            return language;
-    }
-    return QStringLiteral("en");
 }
 
 QString isolate(const QString& text)

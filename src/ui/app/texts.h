@@ -3,8 +3,11 @@
 #include <QQmlPropertyMap>
 #include <QtQml/qqmlregistration.h>
 
-// The current message table for QML: `Texts.storageFailed`, `Texts.startupElapsed(3)`.
-// Reloaded when the language changes, so bindings pick up the new texts.
+// The current message table for QML. Plain texts, lists and maps are properties: `Texts.retry`,
+// `Texts["delete"]`, `Texts.monthsShort[0]`, `Texts.libraryNames["MOVIES"]`,
+// `Texts.aspectNames["FIT"]`, `Texts.trackLanguageNames["de"]`. Parameterised messages go through
+// `Texts.format("upNextIn", [5])`, with the arguments in the table's order (a library as its name or
+// its `Library` value). Reloaded when the language changes, so bindings pick up the new texts.
 class Texts : public QQmlPropertyMap {
     Q_OBJECT
     QML_ELEMENT
@@ -16,5 +19,7 @@ public:
     static Texts* create(class QQmlEngine*, class QJSEngine*);
     void reload();
 
-    Q_INVOKABLE QString startupElapsed(qint64 seconds) const;
+    // The message of that key in the current language; an empty text for an unknown key or when
+    // the arguments do not fit the message.
+    Q_INVOKABLE QString format(const QString& key, const QVariantList& args = {}) const;
 };

@@ -1,0 +1,85 @@
+// olva-bench xmltv FILE [--now MS]: reads a guide file (plain or gzip) the way a download is read,
+// piece by piece through the gzip sniffer into the parser, and reports speed and memory.
+
+#include "bench_commands.h"
+#include "bench_memory.h"
+
+#include "data/clock.h"
+#include "data/gzip.h"
+#include "data/xmltv_parser.h"
+#include "data/xmltv_programmes.h"
+
+#include <QElapsedTimer>
+#include <sys/resource.h>
+#include <QFile>
+#include <QJsonObject>
+#include <cstdio>
+
+namespace {
+constexpr qint64 pieceBytes = 64 * 1024;
+
+// Processor time of this process: other work on the machine disturbs it less than the wall clock.
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+int benchXmlTv(const QStringList& arguments)
+{
+    QString path;
+    qint64 now = nowMs();
+    for (qsizetype i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--now") && i + 1 < arguments.size())
+            now = arguments[++i].toLongLong();
+        else
+            path = arguments[i];
+    }
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "usage: olva-bench xmltv FILE [--now MS]\n");
+        return 2;
+    }
+    BenchMemory::resetPeak();
+    const qint64 baseline = BenchMemory::resident();
+    QElapsedTimer timer;
+    timer.start();
+    const double cpuStart = cpuSeconds();
+
+    XmlTvParser parser(QStringLiteral("bench"), now);
+    qint64 xmlBytes = 0;
+    GunzipIfNeeded gunzip([&](QByteArrayView piece) {
+        xmlBytes += piece.size();
+        parser.writeUtf8(piece);
+    });
+    QByteArray buffer(pieceBytes, Qt::Uninitialized);
+    for (;;) {
+        const qint64 read = file.read(buffer.data(), pieceBytes);
+        if (read <= 0)
+            break;
+        gunzip.write(QByteArrayView(buffer.constData(), read));
+    }
+    gunzip.finish();
+    const ProgrammeList programmes = parser.finish();
+
+    const double seconds = double(timer.nsecsElapsed()) / 1e9;
+    const double cpu = cpuSeconds() - cpuStart;
+    const qint64 peak = BenchMemory::peakResident();
+    printResult({{"bench", "xmltv"},
+                 {"file", path},
+                 {"fileBytes", file.size()},
+                 {"xmlBytes", xmlBytes},
+                 {"seconds", seconds},
+                 {"mbPerSecond", double(xmlBytes) / 1e6 / seconds},
+                 {"cpuSeconds", cpu},
+                 {"mbPerCpuSecond", double(xmlBytes) / 1e6 / cpu},
+                 {"programmesKept", qint64(programmes.size())},
+                 {"peakRssMB", double(peak) / 1048576},
+                 {"peakGrowthMB", double(peak - baseline) / 1048576}});
+    return 0;
+}
+
+const BenchCommand command("xmltv", "FILE [--now MS]", benchXmlTv);
+}

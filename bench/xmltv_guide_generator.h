@@ -1,0 +1,18 @@
+#pragma once
+
+// Writes synthetic XMLTV guides for benchmarks and demos: deterministic, realistic in shape.
+
+#include <QtGlobal>
+
+class QIODevice;
+
+struct XmlTvGuideShape {
+    int channels = 2000;
+    int days = 7;
+    int programmeMinutes = 90;
+    int descriptionWords = 8;
+};
+
+// The guide starts two days before `anchorMs` (rounded down to the hour), so a parser reading it
+// at `anchorMs` keeps the programmes of its whole window. Returns the number of bytes written.
+qint64 writeXmlTvGuide(QIODevice& out, const XmlTvGuideShape& shape, qint64 anchorMs);

@@ -1,0 +1,297 @@
+#include "data/m3u_rules.h"
+
+#include <QCryptographicHash>
+#include <QRegularExpression>
+#include <array>
+
+namespace {
+
+QRegularExpression compiled(const QString& pattern, QRegularExpression::PatternOptions options = {})
+{
+    QRegularExpression re(pattern, options);
+    re.optimize();
+    return re;
+}
+
+constexpr auto ci = QRegularExpression::CaseInsensitiveOption;
+
+// Season-and-episode markers, tried in this order: "S01E02", "1x05", "Season 1 Episode 2".
+const std::array<QRegularExpression, 3>& episodePatterns()
+{
+    static const std::array<QRegularExpression, 3> patterns{
+        compiled(QStringLiteral(R"((?:^|[^A-Za-z0-9])S(\d{1,2})[\s._-]{0,3}E(\d{1,4})(?![0-9]))"), ci),
+        compiled(QStringLiteral(R"((?:^|[^A-Za-z0-9])(\d{1,2})x(\d{2,3})(?![0-9]))"), ci),
+        compiled(QStringLiteral(R"((?:^|[\s._|([-])(?:Season|Saison|Staffel|Temporada|Stagione|Сезон|T)[\s._]*)"
+                                R"((\d{1,2})[\s._,:-]*(?:Episode|Épisode|Episodio|Folge|Серия|Эпизод|Ep\.?|E))"
+                                R"([\s._]*(\d{1,4})(?![0-9]))"),
+                 ci),
+    };
+    return patterns;
+}
+
+// An episode number without a season.
+const QRegularExpression& barePattern()
+{
+    static const QRegularExpression re = compiled(
+        QStringLiteral(R"((?:^|[\s._|([-])(?:Episode|Épisode|Episodio|Folge|Серия|Ep\.?|E)[\s._]*(\d{1,4})(?![0-9]))"),
+        ci);
+    return re;
+}
+
+bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// Cheap necessary conditions for the episode patterns: the expressions run only on the names that
+// pass, and the answer is the same as running them on every name.
+bool letterBeforeDigit(QStringView name, QStringView letters)
+{
+    for (qsizetype i = 1; i < name.size(); ++i)
+        if (isDigit(name[i]) && letters.contains(name[i - 1]))
+            return true;
+    return false;
+}
+
+bool isMarkerGap(QChar c) { return c == u'.' || c == u'_' || c == u' ' || (c >= u'\t' && c <= u'\r'); }
+
+// A digit that follows one of the letters, with only white space, "." and "_" between them.
+bool wordBeforeNumber(QStringView name, QStringView endings)
+{
+    for (qsizetype i = 1; i < name.size(); ++i) {
+        if (!isDigit(name[i]))
+            continue;
+        qsizetype j = i - 1;
+        while (j > 0 && isMarkerGap(name[j]))
+            --j;
+        if (endings.contains(name[j]))
+            return true;
+    }
+    return false;
+}
+
+bool digitXDigits(QStringView name)
+{
+    for (qsizetype i = 1; i + 1 < name.size(); ++i)
+        if ((name[i] == u'x' || name[i] == u'X') && isDigit(name[i - 1]) && isDigit(name[i + 1]))
+            return true;
+    return false;
+}
+
+bool mayMatchPattern(int index, QStringView name)
+{
+    switch (index) {
+    case 0: return letterBeforeDigit(name, u"sS\u017F"); // "S01"; ſ folds to s
+    case 1: return digitXDigits(name);                    // "1x05"
+    default: return wordBeforeNumber(name, u"nNlLaAeEtT\u043D\u041D"); // "Season 1", "Сезон 1", "T1"
+    }
+}
+
+bool mayMatchBare(QStringView name) { return wordBeforeNumber(name, u"eEoOpP\u044F\u042F"); }
+
+bool isStrippable(QChar c)
+{
+    return c == u'.' || c == u'_' || c == u'-' || c == u'|' || c == u':' || c == u'\u2013' || c == u' '
+        || (c >= u'\t' && c <= u'\r');
+}
+
+QString stripTags(QStringView text)
+{
+    // Leading tags: "|EN| ", "[VOD] ", "FR: ".
+    static const QRegularExpression leadingTags = compiled(
+        QStringLiteral(R"(^\s*(?:\|[^|]{1,12}\|\s*|\[[^\]]{1,20}\]\s*|[A-Z]{2,3}\s*[:|-]\s+)+)"));
+    static const QRegularExpression bracketedYear = compiled(QStringLiteral(R"([([](?:19|20)\d{2}[)\]])"));
+    static const QRegularExpression qualityTags = compiled(
+        QStringLiteral(R"(\s(?:4K|UHD|FHD|HD|SD|HEVC|H\.?265|MULTI(?:-?SUB)?|VOSTFR|DUAL)(?=\s|$))"), ci);
+    static const QRegularExpression trailingPunctuation = compiled(QStringLiteral(R"([\s._\-|:–]+$)"));
+    static const QRegularExpression leadingPunctuation = compiled(QStringLiteral(R"(^[\s._\-|:–]+)"));
+
+    // Each expression runs only when its first character can be present.
+    QString result = text.toString();
+    const QStringView head = QStringView(result).trimmed();
+    if (!head.isEmpty() && (head.front() == u'|' || head.front() == u'[' || (head.front() >= u'A' && head.front() <= u'Z'))) {
+        const auto leading = leadingTags.match(result);
+        if (leading.hasMatch())
+            result.remove(0, leading.capturedLength());
+    }
+    if (result.contains(u'(') || result.contains(u'['))
+        result.replace(bracketedYear, QStringLiteral(" "));
+    result.replace(qualityTags, QStringLiteral(" "));
+    if (!result.isEmpty() && isStrippable(result.back())) {
+        const auto trailing = trailingPunctuation.match(result);
+        if (trailing.hasMatch())
+            result.truncate(trailing.capturedStart());
+    }
+    if (!result.isEmpty() && isStrippable(result.front())) {
+        const auto punctuation = leadingPunctuation.match(result);
+        if (punctuation.hasMatch())
+            result.remove(0, punctuation.capturedLength());
+    }
+    return result.simplified();
+}
+
+const QRegularExpression& seriesGroupPattern()
+{
+    static const QRegularExpression re = compiled(QStringLiteral("(?:^|[^a-z])(?:series|сериал)"), ci);
+    return re;
+}
+
+bool isAsciiUpper(QChar c) { return c.unicode() >= 'A' && c.unicode() <= 'Z'; }
+
+// Whether the text at `at` reads as the lower-case ASCII word, ignoring ASCII letter case.
+// Lower-casing never turns a non-ASCII character into an ASCII one of these words.
+bool readsAs(QStringView text, qsizetype at, QStringView word)
+{
+    if (text.size() - at < word.size())
+        return false;
+    for (qsizetype i = 0; i < word.size(); ++i) {
+        QChar c = text[at + i];
+        if (isAsciiUpper(c))
+            c = QChar(c.unicode() + 32);
+        if (c != word[i])
+            return false;
+    }
+    return true;
+}
+
+// Which of "/live/", "/movie/" and "/series/" the lower-cased path contains, in one pass over its
+// slashes.
+struct PathMarkers {
+    bool live = false, movie = false, series = false;
+};
+
+PathMarkers pathMarkers(QStringView path)
+{
+    PathMarkers found;
+    for (qsizetype slash = path.indexOf(u'/'); slash >= 0; slash = path.indexOf(u'/', slash + 1)) {
+        found.live = found.live || readsAs(path, slash + 1, u"live/");
+        found.movie = found.movie || readsAs(path, slash + 1, u"movie/");
+        found.series = found.series || readsAs(path, slash + 1, u"series/");
+    }
+    return found;
+}
+
+bool isVideoExtension(QStringView extension)
+{
+    static constexpr std::array<QStringView, 11> videoExtensions{
+        u"mp4", u"mkv", u"avi", u"mov", u"m4v", u"wmv", u"flv", u"webm", u"divx", u"3gp", u"ogv"};
+    for (auto known : videoExtensions)
+        if (extension == known)
+            return true;
+    return false;
+}
+
+} // namespace
+
+QString EpisodeMatch::toString() const
+{
+    return QStringLiteral("EpisodeMatch(%1, %2, %3)").arg(show).arg(season).arg(episode);
+}
+
+std::optional<EpisodeMatch> matchEpisode(QStringView name, bool allowBare)
+{
+    for (int index = 0; index < 3; ++index) {
+        if (!mayMatchPattern(index, name))
+            continue;
+        const auto match = episodePatterns()[index].match(name);
+        if (!match.hasMatch())
+            continue;
+        QString show = stripTags(name.left(match.capturedStart()));
+        if (show.isEmpty())
+            return std::nullopt;
+        return EpisodeMatch{std::move(show), match.capturedView(1).toInt(), match.capturedView(2).toInt()};
+    }
+    if (!allowBare || !mayMatchBare(name))
+        return std::nullopt;
+    const auto bare = barePattern().match(name);
+    if (!bare.hasMatch())
+        return std::nullopt;
+    QString show = stripTags(name.left(bare.capturedStart()));
+    if (show.isEmpty())
+        return std::nullopt;
+    return EpisodeMatch{std::move(show), 1, bare.capturedView(1).toInt()};
+}
+
+std::optional<QString> episodeName(QStringView name)
+{
+    const auto after = [&](const QRegularExpression& pattern) -> std::optional<std::optional<QString>> {
+        const auto match = pattern.match(name);
+        if (!match.hasMatch())
+            return std::nullopt;
+        QString title = stripTags(name.mid(match.capturedEnd()));
+        return title.isEmpty() ? std::optional<QString>() : std::optional<QString>(std::move(title));
+    };
+    for (int index = 0; index < 3; ++index)
+        if (!mayMatchPattern(index, name))
+            continue;
+        else if (auto title = after(episodePatterns()[index]))
+            return *title;
+    if (!mayMatchBare(name))
+        return std::nullopt;
+    if (auto title = after(barePattern()))
+        return *title;
+    return std::nullopt;
+}
+
+std::optional<QString> pathExtension(QStringView url)
+{
+    if (const auto hash = url.indexOf(u'#'); hash >= 0)
+        url = url.left(hash);
+    if (const auto query = url.indexOf(u'?'); query >= 0)
+        url = url.left(query);
+    const auto dot = url.lastIndexOf(u'.');
+    if (dot < 0 || dot < url.lastIndexOf(u'/'))
+        return std::nullopt;
+    const QStringView extension = url.mid(dot + 1);
+    if (extension.isEmpty() || extension.size() > 8)
+        return std::nullopt;
+    QString lower(extension.size(), Qt::Uninitialized);
+    for (qsizetype i = 0; i < extension.size(); ++i) {
+        QChar c = extension[i];
+        if (isAsciiUpper(c))
+            c = QChar(c.unicode() + 32);
+        const bool allowed = (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+        if (!allowed)
+            return std::nullopt;
+        lower[i] = c;
+    }
+    return lower;
+}
+
+QString m3uHash(const QString& text)
+{
+    const QByteArray digest = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256);
+    return QString::fromLatin1(digest.left(8).toHex());
+}
+
+Credentials m3uCredentials(const QString& text) { return Credentials{QString(), text}; }
+
+bool isSeriesGroup(QStringView group) { return seriesGroupPattern().match(group).hasMatch(); }
+
+bool isVideoType(QStringView type)
+{
+    return type == u"video" || type == u"movie" || type == u"vod" || type == u"series";
+}
+
+M3uClassification classifyM3uVideo(QStringView name, bool allowBare)
+{
+    M3uClassification result;
+    result.match = matchEpisode(name, allowBare);
+    result.kind = result.match ? M3uKind::episode : M3uKind::movie;
+    return result;
+}
+
+M3uClassification classifyM3u(QStringView url, QStringView type, bool seriesGroup, QStringView name)
+{
+    QStringView path = url;
+    if (const auto query = path.indexOf(u'?'); query >= 0)
+        path = path.left(query);
+    const PathMarkers markers = pathMarkers(path);
+    const bool seriesHint = markers.series || type == u"series";
+    if (type == u"live" || markers.live)
+        return {};
+    if (!seriesHint && !isVideoType(type) && !markers.movie) {
+        M3uClassification result;
+        const auto extension = pathExtension(url);
+        result.deferred = extension && isVideoExtension(*extension);
+        return result;
+    }
+    return classifyM3uVideo(name, seriesHint || seriesGroup);
+}

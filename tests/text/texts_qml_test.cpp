@@ -1,0 +1,83 @@
+#include "qml_engine_setup.h"
+#include "texts.h"
+#include "ui/message_table.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace {
+std::unique_ptr<QObject> load(QQmlEngine& engine, const QByteArray& body)
+{
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Olva\nQtObject {\n" + body + "\n}", QUrl("qrc:/texts_test.qml"));
+    std::unique_ptr<QObject> object(component.create());
+    EXPECT_TRUE(object) << component.errorString().toStdString();
+    return object;
+}
+}
+
+TEST(TextsInQml, PlainTextsListsMapsAndMessages)
+{
+    applyLanguage("en");
+    Texts::instance()->reload();
+    QQmlEngine engine;
+    configureQmlEngine(engine);
+    auto object = load(engine, R"(
+        property string retry: Texts.retry
+        property string deleteButton: Texts["delete"]
+        property string colour: Texts.avatarColorNames[1]
+        property int months: Texts.monthsShort.length
+        property string library: Texts.libraryNames["MOVIES"]
+        property string aspect: Texts.aspectNames["CROP"]
+        property string track: Texts.trackLanguageNames["de"]
+        property string upNext: Texts.format("upNextIn", [5])
+        property string allByName: Texts.format("allLibrary", ["SERIES"])
+        property string allByValue: Texts.format("allLibrary", [1])
+        property string guide: Texts.format("guideNow", ["20:00", "21:00", "News"])
+        property string robots: Texts.format("avatarThemeRobots")
+        property string unknown: Texts.format("noSuchMessage", [1])
+        property string wrongCount: Texts.format("upNextIn", [])
+    )");
+    ASSERT_TRUE(object);
+    const struct {
+        const char* property;
+        QVariant value;
+    } cases[] = {
+        {"retry", "Retry"},
+        {"deleteButton", "Delete"},
+        {"colour", "Teal"},
+        {"months", 12},
+        {"library", "Movies"},
+        {"aspect", "Fill / crop"},
+        {"track", "German"},
+        {"upNext", "Playing in 5 seconds"},
+        {"allByName", "All Series"},
+        {"allByValue", "All Movies"},
+        {"guide", "Now · 20:00–21:00 · News"},
+        {"robots", "Robots (6)"},
+        {"unknown", ""},
+        {"wrongCount", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(object->property(c.property), c.value) << c.property;
+}
+
+TEST(TextsInQml, BindingsFollowTheAppliedLanguage)
+{
+    QQmlEngine engine;
+    configureQmlEngine(engine);
+    applyLanguage("en");
+    Texts::instance()->reload();
+    auto object = load(engine, "property string retry: Texts.retry");
+    ASSERT_TRUE(object);
+    for (const LanguageInfo& info : supportedLanguages()) {
+        applyLanguage(info.code);
+        Texts::instance()->reload();
+        EXPECT_EQ(object->property("retry").toString(), S().retry.str()) << info.code.toStdString();
+    }
+    applyLanguage("en");
+    Texts::instance()->reload();
+}
