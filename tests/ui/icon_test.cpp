@@ -98,7 +98,8 @@ TEST(Icons, PlayInTheAccentIsASolidTriangleWithoutOutline)
     EXPECT_GT(solid, 300);
     EXPECT_LT(solid, 380);
     EXPECT_EQ(icon.pixelColor(24, 24), accent) << "filled at the centre";
-    EXPECT_EQ(icon.pixelColor(15, 10), background) << "nothing outside the triangle";
+    for (QPoint outside : {QPoint(6, 24), QPoint(40, 8), QPoint(40, 40), QPoint(24, 4)})
+        EXPECT_EQ(icon.pixelColor(outside), background) << "nothing outside the triangle";
 }
 
 TEST(Icons, ChevronsMirrorInRightToLeftButPlaybackIconsDoNot)

@@ -1,6 +1,7 @@
 #include "avatar_catalog.h"
 
 #include "avatars.h"
+#include "ui/message_table.h"
 
 #include <algorithm>
 
@@ -30,12 +31,12 @@ int Avatars::colorOf(int code) { return pairOf(code).color; }
 
 QString Avatars::faceName(int face)
 {
-    return QStringLiteral("Face %1").arg(std::clamp(face, 0, avatarFaceCount - 1));
+    return S().avatarFaceNames[std::size_t(std::clamp(face, 0, avatarFaceCount - 1))];
 }
 
 QString Avatars::colorName(int color)
 {
-    return QStringLiteral("Colour %1").arg(std::clamp(color, 0, avatarColorCount - 1));
+    return S().avatarColorNames[std::size_t(std::clamp(color, 0, avatarColorCount - 1))];
 }
 
 QString Avatars::svg(int face, int color)

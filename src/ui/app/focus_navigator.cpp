@@ -22,35 +22,36 @@ void collect(QQuickItem* item, const QQuickItem* from, QList<QQuickItem*>& out)
         collect(child, from, out);
 }
 
-// How far the candidate lies in the direction (negative: not in that direction) and sideways.
+// How far the candidate lies in the direction and sideways; false when it does not lie beyond the
+// current control's edge in that direction (its near edge or its centre must pass that edge).
 bool distances(const QRectF& from, const QRectF& to, int key, qreal& along, qreal& across)
 {
-    const QPointF a = from.center(), b = to.center();
+    const QPointF b = to.center();
     auto gap = [](qreal startA, qreal endA, qreal startB, qreal endB) {
         return std::max<qreal>(0, std::max(startA, startB) - std::min(endA, endB));
     };
     switch (key) {
     case Qt::Key_Left:
         along = from.left() - to.right();
-        if (b.x() >= a.x())
+        if (to.right() > from.left() + 1 && b.x() >= from.left())
             return false;
         across = gap(from.top(), from.bottom(), to.top(), to.bottom());
         break;
     case Qt::Key_Right:
         along = to.left() - from.right();
-        if (b.x() <= a.x())
+        if (to.left() < from.right() - 1 && b.x() <= from.right())
             return false;
         across = gap(from.top(), from.bottom(), to.top(), to.bottom());
         break;
     case Qt::Key_Up:
         along = from.top() - to.bottom();
-        if (b.y() >= a.y())
+        if (to.bottom() > from.top() + 1 && b.y() >= from.top())
             return false;
         across = gap(from.left(), from.right(), to.left(), to.right());
         break;
     case Qt::Key_Down:
         along = to.top() - from.bottom();
-        if (b.y() <= a.y())
+        if (to.top() < from.bottom() - 1 && b.y() <= from.bottom())
             return false;
         across = gap(from.left(), from.right(), to.left(), to.right());
         break;

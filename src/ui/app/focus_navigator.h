@@ -6,8 +6,8 @@
 class QQuickItem;
 
 // Moves keyboard focus with the arrow keys to the nearest control on screen in that direction:
-// among the visible, enabled items that take focus by Tab, the one whose centre lies beyond the
-// current control and is closest, sideways distance counting double.
+// among the visible, enabled items that take focus by Tab and lie beyond the current control's
+// edge in that direction, the closest one, sideways distance counting double.
 class FocusNavigator : public QObject {
     Q_OBJECT
     QML_ELEMENT

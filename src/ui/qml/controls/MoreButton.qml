@@ -7,7 +7,7 @@ Surface {
     property string title
     property var actions: []
 
-    label: Texts.moreOptions(title)
+    label: Texts.format("moreOptions", [title])
     tooltip: label
     width: 36
     height: 36
