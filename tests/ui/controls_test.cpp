@@ -161,3 +161,26 @@ TEST(Controls, RightToLeftLayoutMirrorsRows)
         EXPECT_TRUE(hasFocus(scene.item("third"))) << rtl;
     }
 }
+
+TEST(Controls, PageScrollBringsTheFocusedControlIntoView)
+{
+    QmlScene scene(R"(
+        PageScroll {
+            objectName: "page"
+            anchors.fill: parent
+            MButton { objectName: "top"; text: "Top" }
+            Item { width: 10; height: 1500 }
+            MButton { objectName: "bottom"; text: "Bottom" }
+        }
+    )");
+    auto* page = scene.item("page");
+    scene.item("top")->forceActiveFocus();
+    scene.key(Qt::Key_Down);
+    EXPECT_TRUE(scene.item("bottom")->hasActiveFocus()) << "arrows reach controls scrolled out of view";
+    const qreal bottomY = scene.item("bottom")->mapToScene({0, 0}).y();
+    EXPECT_GT(page->property("contentY").toDouble(), 0);
+    EXPECT_GE(bottomY, 0);
+    EXPECT_LE(bottomY + scene.item("bottom")->height(), scene.window()->height());
+    scene.key(Qt::Key_Up);
+    EXPECT_DOUBLE_EQ(page->property("contentY").toDouble(), 0);
+}

@@ -23,7 +23,7 @@ Surface {
     radius: 12
     drawsFocus: false
     hasContextMenu: menuActions.length > 0
-    implicitHeight: artHeight + (captionLoader.item ? captionLoader.height + 10 : 0)
+    implicitHeight: artHeight + (captionLoader.item ? captionLoader.height + 14 : 0)
     height: implicitHeight
     onContextMenuRequested: (x, y) => menu.openAt(tile, x, y)
 
@@ -75,7 +75,7 @@ Surface {
     }
     Loader {
         id: captionLoader
-        y: tile.artHeight + 10
+        y: tile.artHeight + 14
         width: parent.width
         sourceComponent: tile.caption
     }

@@ -3,7 +3,8 @@ import QtQuick.Controls.Basic
 import Olva
 
 // A vertically scrolling page: the page gutter at the sides, the page's vertical padding, and the
-// content centred at most `maxContentWidth` wide.
+// content centred at most `maxContentWidth` wide. A control inside that takes focus is scrolled
+// into view.
 Flickable {
     id: page
     default property alias content: column.data
@@ -26,6 +27,25 @@ Flickable {
             opacity: bar.size < 1 ? 1 : 0
         }
         background: null
+    }
+
+    function ensureVisible(item) {
+        let ancestor = item
+        while (ancestor && ancestor !== column)
+            ancestor = ancestor.parent
+        if (!ancestor)
+            return
+        const top = item.mapToItem(column, 0, 0).y + column.y - Theme.spaceXl
+        const bottom = top + item.height + 2 * Theme.spaceXl
+        if (top < contentY)
+            contentY = Math.max(0, top)
+        else if (bottom > contentY + height)
+            contentY = Math.max(0, Math.min(contentHeight - height, bottom - height))
+    }
+
+    Connections {
+        target: page.Window.window
+        function onActiveFocusItemChanged() { page.ensureVisible(page.Window.activeFocusItem) }
     }
 
     Column {
