@@ -5,6 +5,8 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -183,4 +185,40 @@ TEST(Controls, PageScrollBringsTheFocusedControlIntoView)
     EXPECT_LE(bottomY + scene.item("bottom")->height(), scene.window()->height());
     scene.key(Qt::Key_Up);
     EXPECT_DOUBLE_EQ(page->property("contentY").toDouble(), 0);
+}
+
+TEST(Controls, PagesScrollByWheelAndTouchButNotByMouseDrags)
+{
+    QmlScene scene(R"(
+        PageScroll {
+            objectName: "page"
+            anchors.fill: parent
+            Item { width: 10; height: 3000 }
+        }
+    )");
+    auto* page = scene.item("page");
+    auto contentY = [&] { return page->property("contentY").toDouble(); };
+
+    QTest::mousePress(scene.window(), Qt::LeftButton, {}, QPoint(400, 500));
+    for (int y = 480; y >= 100; y -= 40)
+        QTest::mouseMove(scene.window(), QPoint(400, y), 10);
+    QTest::mouseRelease(scene.window(), Qt::LeftButton, {}, QPoint(400, 100));
+    scene.settle();
+    EXPECT_DOUBLE_EQ(contentY(), 0) << "a mouse drag does not scroll";
+
+    QWheelEvent wheel(QPointF(400, 300), QPointF(400, 300), {}, QPoint(0, -240), Qt::NoButton, {}, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(scene.window(), &wheel);
+    scene.settle(400);
+    EXPECT_GT(contentY(), 0) << "the wheel scrolls";
+
+    const double before = contentY();
+    auto* touch = QTest::createTouchDevice();
+    QTest::touchEvent(scene.window(), touch).press(0, QPoint(400, 500));
+    for (int y = 480; y >= 100; y -= 40) {
+        QTest::touchEvent(scene.window(), touch).move(0, QPoint(400, y));
+        scene.settle(10);
+    }
+    QTest::touchEvent(scene.window(), touch).release(0, QPoint(400, 100));
+    scene.settle(400);
+    EXPECT_GT(contentY(), before + 100) << "a touch drag scrolls";
 }

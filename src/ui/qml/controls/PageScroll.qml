@@ -13,6 +13,13 @@ Flickable {
     readonly property real gutter: Theme.gutter(width)
     readonly property real verticalPadding: Theme.pagePadding(Window.height)
 
+    // the mouse scrolls with its wheel; dragging scrolls only for touch, stylus and trackpad
+    interactive: !mouseDrag.active
+    PointHandler {
+        id: mouseDrag
+        acceptedDevices: PointerDevice.Mouse
+    }
+
     contentWidth: width
     contentHeight: column.implicitHeight + 2 * verticalPadding
     boundsBehavior: Flickable.StopAtBounds

@@ -47,5 +47,11 @@ Column {
         topMargin: 10
         boundsBehavior: Flickable.StopAtBounds
         cacheBuffer: rail.itemWidth * 4
+        // mouse drags do not scroll (the wheel and touch do)
+        interactive: !mouseDrag.active
+        PointHandler {
+            id: mouseDrag
+            acceptedDevices: PointerDevice.Mouse
+        }
     }
 }
