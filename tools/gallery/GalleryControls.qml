@@ -264,4 +264,77 @@ Column {
             FilmArt { width: 120; height: 180; seed: -1; radius: 12 }
         }
     }
+
+    GallerySection {
+        title: t("Selectable frames: normal, selected, hover, focus", "إطارات قابلة للاختيار: عادي، محدد، تمرير، تركيز")
+        Row {
+            spacing: 24
+            Repeater {
+                model: [["", false], ["", true], ["hover", false], ["focus", true]]
+                SelectableFrame {
+                    required property var modelData
+                    required property int index
+                    width: 76
+                    height: 76
+                    contentRadius: 14
+                    selected: modelData[1]
+                    previewState: modelData[0]
+                    label: Avatars.faceName(6 + index)
+                    AvatarFace { anchors.fill: parent; radius: 14; face: 6 + index; color: 1 }
+                }
+            }
+            Item { width: 30; height: 1 }
+            Repeater {
+                model: 4
+                SelectableFrame {
+                    required property int index
+                    width: 40
+                    height: 40
+                    contentRadius: 20
+                    selected: index === 1
+                    previewState: index === 3 ? "focus" : ""
+                    label: Avatars.colorName(index)
+                    anchors.verticalCenter: parent.verticalCenter
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 20
+                        color: ["#5555CC", "#167E83", "#AD4166", "#AF6D29"][index]
+                        MIcon { anchors.centerIn: parent; visible: index === 1; name: "check"; size: 16; color: "white" }
+                    }
+                }
+            }
+        }
+    }
+
+    GallerySection {
+        title: t("Rail and tooltip", "شريط أفقي وتلميح")
+        Rail {
+            width: 900
+            title: page.t("Continue watching", "متابعة المشاهدة")
+            actionText: page.t("See all", "عرض الكل")
+            itemWidth: 200
+            itemHeight: 150
+            model: 6
+            delegate: LandscapeTile {
+                required property int index
+                width: 200
+                seed: index + 2
+                progress: (index + 1) / 7
+                caption: Component { MText { text: page.t("Episode ", "الحلقة ") + (index + 1); textStyle: "labelSmall" } }
+            }
+        }
+        Item {
+            width: 300
+            height: 70
+            MButton { id: tipped; kind: "secondary"; icon: "settings"; iconOnly: true; text: page.t("Settings", "الإعدادات"); previewState: "hover" }
+            MToolTip {
+                parent: tipped
+                visible: true
+                delay: 0
+                text: page.t("Settings", "الإعدادات")
+                x: tipped.width + 10
+                y: (tipped.height - height) / 2
+            }
+        }
+    }
 }

@@ -39,12 +39,16 @@ Column {
     }
     ListView {
         id: list
-        width: parent.width
-        height: rail.itemHeight + 20
+        // room around the items for their focus rings, inside the clip
+        x: -12
+        width: parent.width + 24
+        height: rail.itemHeight + 24
         orientation: ListView.Horizontal
         spacing: 18
-        clip: false
-        topMargin: 10
+        clip: true
+        leftMargin: 12
+        rightMargin: 12
+        topMargin: 12
         boundsBehavior: Flickable.StopAtBounds
         cacheBuffer: rail.itemWidth * 4
         // mouse drags do not scroll (the wheel and touch do)
