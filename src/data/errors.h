@@ -2,6 +2,7 @@
 
 #include <QString>
 #include <exception>
+#include <stdexcept>
 #include <string>
 
 // A failure whose message is ready to show to the viewer as it stands.
@@ -40,3 +41,23 @@ inline void check(bool condition, const QString& message)
     if (!condition)
         throw ValidationError(message);
 }
+
+// A value does not have the expected form (bad Base64, too short a sealed value, a login that is
+// not a login object). The text is fixed and technical; callers treat it as an absent value.
+class FormatError : public std::runtime_error {
+public:
+    explicit FormatError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// Local state is unusable as found and is deliberately left alone (a damaged device key).
+class StateError : public std::runtime_error {
+public:
+    explicit StateError(const std::string& message) : std::runtime_error(message) {}
+};
+
+// A sealed value failed its integrity check: altered, sealed under another key or with other
+// associated data.
+class AuthenticationError : public std::runtime_error {
+public:
+    explicit AuthenticationError(const std::string& message) : std::runtime_error(message) {}
+};

@@ -41,7 +41,6 @@ public:
     template <class F>
     constexpr Message(F function) : function_(function) {}
     QString operator()(Args... args) const { return function_(args...); }
-    Function function() const { return function_; }
 
 private:
     Function function_;
@@ -644,6 +643,8 @@ const QString& currentLanguage();
 // Makes the language current; an unsupported code, or one whose table is not written yet, makes "en"
 // current.
 void applyLanguage(const QString& code);
+// Called after every applyLanguage that changes the table (the QML texts reload through it).
+void setLanguageObserver(void (*observer)());
 // The text between U+2068 FIRST STRONG ISOLATE and U+2069 POP DIRECTIONAL ISOLATE.
 QString isolate(const QString& text);
 

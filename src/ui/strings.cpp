@@ -17,6 +17,7 @@ constexpr Registered registry[] = {
 struct Current {
     const Strings* table = tables::en();
     QString code = QStringLiteral("en");
+    void (*observer)() = nullptr;
 };
 
 Current& current()
@@ -94,8 +95,17 @@ const QString& currentLanguage()
 void applyLanguage(const QString& code)
 {
     const Strings* table = stringsFor(code);
-    current().table = table ? table : tables::en();
-    current().code = table ? code : QStringLiteral("en");
+    Current& state = current();
+    const Strings* previous = state.table;
+    state.table = table ? table : tables::en();
+    state.code = table ? code : QStringLiteral("en");
+    if (state.table != previous && state.observer)
+        state.observer();
+}
+
+void setLanguageObserver(void (*observer)())
+{
+    current().observer = observer;
 }
 
 QString isolate(const QString& text)

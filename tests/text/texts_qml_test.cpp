@@ -71,13 +71,18 @@ TEST(TextsInQml, BindingsFollowTheAppliedLanguage)
     configureQmlEngine(engine);
     applyLanguage("en");
     Texts::instance()->reload();
-    auto object = load(engine, "property string retry: Texts.retry");
+    auto object = load(engine, R"(
+        property string retry: Texts.retry
+        property string upNext: Texts.language, Texts.format("upNextIn", [5])
+        property bool rightToLeft: Texts.rightToLeft
+    )");
     ASSERT_TRUE(object);
     for (const LanguageInfo& info : supportedLanguages()) {
         applyLanguage(info.code);
-        Texts::instance()->reload();
-        EXPECT_EQ(object->property("retry").toString(), S().retry.str()) << info.code.toStdString();
+        const std::string code = info.code.toStdString();
+        EXPECT_EQ(object->property("retry").toString(), S().retry.str()) << code;
+        EXPECT_EQ(object->property("upNext").toString(), S().upNextIn(5)) << code;
+        EXPECT_EQ(object->property("rightToLeft").toBool(), languageInfo(currentLanguage()).rightToLeft) << code;
     }
     applyLanguage("en");
-    Texts::instance()->reload();
 }

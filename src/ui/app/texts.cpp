@@ -89,7 +89,7 @@ QVariantMap mapOf(const TrackLanguageTexts& texts)
 #undef OLVA_MAP_ENTRY
 }
 
-Texts::Texts(QObject* parent) : QQmlPropertyMap(this, parent)
+Texts::Texts() : QQmlPropertyMap(this, nullptr)
 {
     reload();
 }
@@ -99,6 +99,7 @@ Texts* Texts::instance()
     static Texts* texts = [] {
         auto* created = new Texts();
         QQmlEngine::setObjectOwnership(created, QQmlEngine::CppOwnership);
+        setLanguageObserver([] { instance()->reload(); });
         return created;
     }();
     return texts;
@@ -112,6 +113,8 @@ Texts* Texts::create(QQmlEngine*, QJSEngine*)
 void Texts::reload()
 {
     const Strings& s = S();
+    insert(QStringLiteral("language"), currentLanguage());
+    insert(QStringLiteral("rightToLeft"), languageInfo(currentLanguage()).rightToLeft);
 #define OLVA_INSERT_TEXT(key) insert(visibleName(#key), s.key.str());
     OLVA_PLAIN_TEXTS(OLVA_INSERT_TEXT)
 #undef OLVA_INSERT_TEXT

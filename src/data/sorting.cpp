@@ -1,0 +1,282 @@
+#include "data/sorting.h"
+
+#include "ui/message_table.h"
+
+#include <QJsonValue>
+#include <QRegularExpression>
+
+namespace {
+
+template <class Order, std::size_t N>
+std::optional<Order> orderWithCode(const std::array<Order, N>& orders, const QJsonValue& code)
+{
+    if (!code.isString())
+        return std::nullopt;
+    const QString text = code.toString();
+    for (const auto order : orders) {
+        if (sortCode(order) == text)
+            return order;
+    }
+    return std::nullopt;
+}
+
+QJsonObject encodeLibrary(const LibrarySort& sort)
+{
+    return QJsonObject{{QStringLiteral("categories"), sortCode(sort.categories)},
+                       {QStringLiteral("titles"), sortCode(sort.titles)}};
+}
+
+LibrarySort parseLibrary(Library library, const QJsonObject& object)
+{
+    LibrarySort sort;
+    sort.categories = orderWithCode(allCategorySorts, object.value(QStringLiteral("categories")))
+                          .value_or(CategorySort::provider);
+    const auto titles = orderWithCode(allTitleSorts, object.value(QStringLiteral("titles")));
+    const auto& offered = SortRules::offered(library);
+    if (titles && std::find(offered.begin(), offered.end(), *titles) != offered.end())
+        sort.titles = *titles;
+    return sort;
+}
+
+const char* libraryKey(Library library)
+{
+    switch (library) {
+    case Library::LIVE:
+        return "live";
+    case Library::MOVIES:
+        return "movies";
+    case Library::SERIES:
+        break;
+    }
+    return "series";
+}
+
+// A year within 1900–2100 from the first capture of the pattern's last match, or none.
+std::optional<int> yearFrom(const QRegularExpression& pattern, const QString& text, bool lastMatch)
+{
+    if (text.isEmpty())
+        return std::nullopt;
+    QRegularExpressionMatch found;
+    if (lastMatch) {
+        auto matches = pattern.globalMatch(text);
+        while (matches.hasNext())
+            found = matches.next();
+    } else {
+        found = pattern.match(text);
+    }
+    if (!found.hasMatch())
+        return std::nullopt;
+    const int year = found.captured(1).toInt();
+    if (year < 1900 || year > 2100)
+        return std::nullopt;
+    return year;
+}
+
+std::optional<double> ratingWithin(const QString& text, double maximum)
+{
+    bool ok = false;
+    const double value = text.trimmed().toDouble(&ok);
+    if (!ok || !(value > 0) || !(value <= maximum))
+        return std::nullopt;
+    return value;
+}
+
+} // namespace
+
+QString sortCode(CategorySort order)
+{
+    switch (order) {
+    case CategorySort::provider:
+        return QStringLiteral("provider");
+    case CategorySort::name:
+        return QStringLiteral("name");
+    case CategorySort::nameDesc:
+        break;
+    }
+    return QStringLiteral("name-desc");
+}
+
+QString sortCode(TitleSort order)
+{
+    switch (order) {
+    case TitleSort::provider:
+        return QStringLiteral("provider");
+    case TitleSort::added:
+        return QStringLiteral("added");
+    case TitleSort::name:
+        return QStringLiteral("name");
+    case TitleSort::nameDesc:
+        return QStringLiteral("name-desc");
+    case TitleSort::year:
+        return QStringLiteral("year");
+    case TitleSort::rating:
+        break;
+    }
+    return QStringLiteral("rating");
+}
+
+const LibrarySort& SortPreferences::of(Library library) const
+{
+    switch (library) {
+    case Library::LIVE:
+        return live;
+    case Library::MOVIES:
+        return movies;
+    case Library::SERIES:
+        break;
+    }
+    return series;
+}
+
+SortPreferences SortPreferences::withLibrary(Library library, const LibrarySort& sort) const
+{
+    SortPreferences copy = *this;
+    switch (library) {
+    case Library::LIVE:
+        copy.live = sort;
+        break;
+    case Library::MOVIES:
+        copy.movies = sort;
+        break;
+    case Library::SERIES:
+        copy.series = sort;
+        break;
+    }
+    return copy;
+}
+
+bool SortAvailability::supports(TitleSort order) const
+{
+    switch (order) {
+    case TitleSort::added:
+        return added;
+    case TitleSort::year:
+        return year;
+    case TitleSort::rating:
+        return rating;
+    default:
+        return true;
+    }
+}
+
+const std::vector<TitleSort>& SortRules::offered(Library library)
+{
+    static const std::vector<TitleSort> live{TitleSort::provider, TitleSort::name, TitleSort::nameDesc,
+                                             TitleSort::added};
+    static const std::vector<TitleSort> all(allTitleSorts.begin(), allTitleSorts.end());
+    return library == Library::LIVE ? live : all;
+}
+
+QJsonObject SortRules::encode(const SortPreferences& preferences)
+{
+    QJsonObject object;
+    for (const auto library : allLibraries)
+        object.insert(QLatin1String(libraryKey(library)), encodeLibrary(preferences.of(library)));
+    return object;
+}
+
+SortPreferences SortRules::parse(const QJsonValue& value)
+{
+    SortPreferences preferences;
+    if (!value.isObject())
+        return preferences;
+    const QJsonObject object = value.toObject();
+    for (const auto library : allLibraries) {
+        const QJsonValue entry = object.value(QLatin1String(libraryKey(library)));
+        if (entry.isObject())
+            preferences = preferences.withLibrary(library, parseLibrary(library, entry.toObject()));
+    }
+    return preferences;
+}
+
+TitleSort SortRules::effective(Library library, TitleSort order, const SortAvailability& availability)
+{
+    const auto& orders = offered(library);
+    const bool isOffered = std::find(orders.begin(), orders.end(), order) != orders.end();
+    return isOffered && availability.supports(order) ? order : TitleSort::provider;
+}
+
+int SortRules::compareNames(const QString& a, const QString& b)
+{
+    return compareLowered(a.toLower(), a, b.toLower(), b);
+}
+
+int SortRules::compareLowered(const QString& lowerA, const QString& a, const QString& lowerB, const QString& b)
+{
+    const int folded = QString::compare(lowerA, lowerB, Qt::CaseSensitive);
+    if (folded != 0)
+        return folded;
+    return QString::compare(a, b, Qt::CaseSensitive);
+}
+
+bool SortRules::isUncategorized(const QString& id)
+{
+    return id.endsWith(QLatin1String(":category:uncategorized"));
+}
+
+std::optional<qint64> SortRules::added(const QString& text)
+{
+    bool ok = false;
+    const qint64 value = text.trimmed().toLongLong(&ok, 10);
+    if (!ok || value < 1)
+        return std::nullopt;
+    return value;
+}
+
+std::optional<int> SortRules::year(const QString& year, const QString& releaseDate, const QString& name)
+{
+    static const QRegularExpression leading(QStringLiteral("^\\s*(\\d{4})"));
+    static const QRegularExpression bracketed(QStringLiteral("[(\\[]((?:19|20)\\d{2})[)\\]]"));
+    static const QRegularExpression dashed(QStringLiteral("\\s[-\u2013]\\s((?:19|20)\\d{2})\\s*$"));
+    if (auto found = yearFrom(leading, year, false))
+        return found;
+    if (auto found = yearFrom(leading, releaseDate, false))
+        return found;
+    if (auto found = yearFrom(bracketed, name, true))
+        return found;
+    return yearFrom(dashed, name, false);
+}
+
+std::optional<double> SortRules::rating(const QString& rating, const QString& fivePointRating)
+{
+    if (auto outOfTen = ratingWithin(rating, 10))
+        return outOfTen;
+    if (auto outOfFive = ratingWithin(fivePointRating, 5))
+        return *outOfFive * 2;
+    return std::nullopt;
+}
+
+QString SortRules::titleSortLabel(Library library, TitleSort order)
+{
+    switch (order) {
+    case TitleSort::provider:
+        return library == Library::LIVE ? S().sortChannelNumber : S().sortProvider;
+    case TitleSort::added:
+        return S().sortAdded;
+    case TitleSort::name:
+        return S().sortName;
+    case TitleSort::nameDesc:
+        return S().sortNameDesc;
+    case TitleSort::year:
+        return S().sortYear;
+    case TitleSort::rating:
+        break;
+    }
+    return S().sortRating;
+}
+
+std::optional<QString> SortRules::unavailableReason(TitleSort order, const SortAvailability& availability)
+{
+    if (availability.supports(order))
+        return std::nullopt;
+    if (!availability.imported)
+        return S().sortAfterRefresh.str();
+    switch (order) {
+    case TitleSort::year:
+        return S().sortNoYear.str();
+    case TitleSort::rating:
+        return S().sortNoRating.str();
+    default:
+        return S().sortNoAdded.str();
+    }
+}
