@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Olva
 
 // Colours, type, spacing and layout measures shared by every screen. Screens take sizes,
 // colours and type from here, never from literals.
@@ -110,16 +111,9 @@ QtObject {
     function gutter(width) { return clamp(width * 0.04, 16, 64) }
     function pagePadding(height) { return clamp(height * 0.024, 12, 32) }
 
-    // Width classes, narrowest first. Larger text moves a window into a narrower class.
-    readonly property var widthClasses: ["compact", "medium", "wide", "expanded", "widest"]
-    function widthClassOf(width) {
-        const effective = width * 16 / bodySize
-        if (effective < 720) return "compact"
-        if (effective < 900) return "medium"
-        if (effective < 1200) return "wide"
-        if (effective < 1280) return "expanded"
-        return "widest"
-    }
+    // The width class of a window width ("compact" … "widest"); larger text moves a window into a
+    // narrower class.
+    function widthClassOf(width) { return ScreenMeasures.widthClassOf(width, bodySize) }
 
     // Motion
     readonly property int focusInMs: 150
