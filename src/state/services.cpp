@@ -7,6 +7,8 @@
 #include "data/http.h"
 #include "data/key_value_store.h"
 #include "data/m3u_client.h"
+#include "data/preferences.h"
+#include "data/profile_settings.h"
 #include "data/provider_throttle.h"
 #include "data/request_gate.h"
 #include "data/system_clock.h"
@@ -16,7 +18,8 @@
 #include <QDir>
 #include <QStandardPaths>
 
-struct Services::Parts {
+// Everything the container owns, built in start-up order.
+struct Services::Owned {
     QString dataDirectory;
     std::unique_ptr<AppDatabase> database;
     std::unique_ptr<FileKeyCredentialCipher> cipher;
@@ -28,6 +31,10 @@ struct Services::Parts {
     std::unique_ptr<M3uClient> m3u;
     std::unique_ptr<XmlTvClient> xmltv;
     std::unique_ptr<GuideRepository> guide;
+    std::unique_ptr<PlaybackPreferencesStore> playbackPreferences;
+    std::unique_ptr<ActivePlaylistStore> activePlaylist;
+    std::unique_ptr<SortPreferencesStore> sortPreferences;
+    std::unique_ptr<ProfileSettingsStore> profileSettings;
 };
 
 QString Services::dataDirectory()
@@ -35,9 +42,16 @@ QString Services::dataDirectory()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-Services::Services(std::unique_ptr<Parts> parts)
-    : parts_(std::move(parts)), database(*parts_->database), guide(*parts_->guide),
-      keyValues(parts_->database->keyValues())
+Services::Services(std::unique_ptr<Owned> owned)
+    : database(*owned->database),
+      guide(*owned->guide),
+      playbackPreferences(*owned->playbackPreferences),
+      sortPreferences(*owned->sortPreferences),
+      profileSettings(*owned->profileSettings),
+      activePlaylist(*owned->activePlaylist),
+      keyValues(owned->database->keyValues()),
+      cipher(*owned->cipher),
+      owned_(std::move(owned))
 {
 }
 
@@ -52,19 +66,26 @@ QCoro::Task<std::unique_ptr<Services>> Services::create(QString dataDirectory)
 {
     if (dataDirectory.isEmpty() || !QDir().mkpath(dataDirectory))
         throw StorageError(0, "data directory unavailable");
-    auto parts = std::make_unique<Parts>();
-    parts->dataDirectory = dataDirectory;
-    parts->database = AppDatabase::open(dataDirectory + QStringLiteral("/olva.db"));
-    auto& keyValues = parts->database->keyValues();
-    parts->cipher = std::make_unique<FileKeyCredentialCipher>(dataDirectory + QStringLiteral("/device.key"));
-    parts->throttle = std::make_unique<KeyValueProviderThrottleStore>(keyValues);
-    parts->clock = std::make_unique<SystemClock>();
-    parts->gate = std::make_unique<ProviderRequestGate>(*parts->throttle, *parts->clock);
-    parts->transport = std::make_unique<IoTransport>();
-    parts->xtream = std::make_unique<HttpXtreamClient>(*parts->gate, parts->transport->function());
-    parts->m3u = std::make_unique<M3uClient>(*parts->gate, parts->transport->function());
-    parts->xmltv = std::make_unique<XmlTvClient>(*parts->gate, parts->transport->function());
-    parts->guide = std::make_unique<GuideRepository>(*parts->database, *parts->cipher, *parts->xmltv, *parts->xtream,
-                                                     *parts->m3u);
-    co_return std::unique_ptr<Services>(new Services(std::move(parts)));
+    auto owned = std::make_unique<Owned>();
+    owned->dataDirectory = dataDirectory;
+    owned->database = AppDatabase::open(dataDirectory + QStringLiteral("/olva.db"));
+    // reads the whole kv table into memory
+    auto& keyValues = owned->database->keyValues();
+    // the key file is only read or created at first use
+    owned->cipher = std::make_unique<FileKeyCredentialCipher>(dataDirectory + QStringLiteral("/device.key"));
+    owned->throttle = std::make_unique<KeyValueProviderThrottleStore>(keyValues);
+    owned->clock = std::make_unique<SystemClock>();
+    owned->gate = std::make_unique<ProviderRequestGate>(*owned->throttle, *owned->clock);
+    owned->transport = std::make_unique<IoTransport>();
+    owned->xtream = std::make_unique<HttpXtreamClient>(*owned->gate, owned->transport->function());
+    owned->m3u = std::make_unique<M3uClient>(*owned->gate, owned->transport->function());
+    owned->xmltv = std::make_unique<XmlTvClient>(*owned->gate, owned->transport->function());
+    owned->guide = std::make_unique<GuideRepository>(*owned->database, *owned->cipher, *owned->xmltv, *owned->xtream,
+                                                     *owned->m3u);
+    // the stores journal into NoJournal until the sync engine is installed
+    owned->playbackPreferences = std::make_unique<PlaybackPreferencesStore>(keyValues);
+    owned->activePlaylist = std::make_unique<ActivePlaylistStore>(keyValues);
+    owned->sortPreferences = std::make_unique<SortPreferencesStore>(keyValues);
+    owned->profileSettings = std::make_unique<ProfileSettingsStore>(keyValues);
+    co_return std::unique_ptr<Services>(new Services(std::move(owned)));
 }

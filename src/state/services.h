@@ -10,8 +10,15 @@
 class AppDatabase;
 class GuideRepository;
 class SqliteKeyValueStore;
+class FileKeyCredentialCipher;
+class PlaybackPreferencesStore;
+class SortPreferencesStore;
+class ProfileSettingsStore;
+class ActivePlaylistStore;
 
 class Services {
+    struct Owned;
+
 public:
     ~Services();
 
@@ -23,16 +30,17 @@ public:
     // The per-user application-support directory.
     static QString dataDirectory();
 
-private:
-    // Everything the container owns, built in start-up order.
-    struct Parts;
-    std::unique_ptr<Parts> parts_;
-
-public:
     AppDatabase& database;
     GuideRepository& guide;
+    PlaybackPreferencesStore& playbackPreferences;
+    SortPreferencesStore& sortPreferences;
+    ProfileSettingsStore& profileSettings;
+    ActivePlaylistStore& activePlaylist;
     SqliteKeyValueStore& keyValues;
+    // Seals provider logins and other secrets with the device key ("device.key").
+    FileKeyCredentialCipher& cipher;
 
 private:
-    explicit Services(std::unique_ptr<Parts> parts);
+    explicit Services(std::unique_ptr<Owned> owned);
+    std::unique_ptr<Owned> owned_;
 };
