@@ -32,7 +32,8 @@ struct GuideRepositoryTest : ::testing::Test {
         row.id = id;
         row.name = id;
         row.type = type;
-        row.baseUrl = type == PlaylistType::xtream ? provider.baseUrl() : QString();
+        // an Xtream playlist's source is its server, the fake provider unless given
+        row.baseUrl = type != PlaylistType::xtream ? QString() : source.isEmpty() ? provider.baseUrl() : source;
         const Credentials login = type == PlaylistType::xtream ? Credentials{provider.username, provider.password}
                                                                 : Credentials{QString(), source};
         row.credentials = runTask(cipher.encrypt(login));
@@ -94,7 +95,12 @@ struct GuideRepositoryTest : ::testing::Test {
 TEST_F(GuideRepositoryTest, StoresAnXtreamGuideAndFindsNowAndNext)
 {
     addPlaylist(QStringLiteral("x"), PlaylistType::xtream, {});
+    StoreSet announced;
+    const auto unsubscribe = db().changes().subscribe([&](StoreSet stores) { announced.insert(stores); });
     sync(QStringLiteral("x"));
+    processEventsUntil([&] { return announced.contains(Store::programmes); });
+    unsubscribe();
+    EXPECT_EQ(announced, (StoreSet{Store::items, Store::programmes, Store::guideStatus, Store::meta}));
 
     const auto status = runTask(guide.status(QStringLiteral("x")));
     ASSERT_TRUE(status);
@@ -184,6 +190,30 @@ TEST_F(GuideRepositoryTest, APlaylistDeletedDuringTheDownloadIsNotWritten)
     sync(QStringLiteral("x"));
     EXPECT_TRUE(storedProgrammes(QStringLiteral("x")).empty());
     EXPECT_FALSE(runTask(guide.status(QStringLiteral("x"))));
+}
+
+TEST_F(GuideRepositoryTest, OneGuideImportAtATime)
+{
+    FakeProvider other;
+    addPlaylist(QStringLiteral("a"), PlaylistType::xtream, {});
+    addPlaylist(QStringLiteral("b"), PlaylistType::xtream, other.baseUrl(QStringLiteral("localhost")));
+    ServerReply slow = ServerReply::text(guideFor({"1"}, "A"), "application/xml");
+    slow.delayMs = 300;
+    provider.clearScripts();
+    provider.script(QStringLiteral("/xmltv.php"), slow);
+    std::optional<bool> firstStillSyncing;
+    other.script(QStringLiteral("/xmltv.php"), [&](const ServedRequest&) {
+        firstStillSyncing = db().guideStatus(QStringLiteral("a"))->syncing;
+        return ServerReply::text(guideFor({"1"}, "B"), "application/xml");
+    });
+    // both start at once; the second waits for the first although its server is another one
+    auto first = guide.sync(QStringLiteral("a"));
+    auto second = guide.sync(QStringLiteral("b"));
+    runTask(std::move(first));
+    runTask(std::move(second));
+    ASSERT_TRUE(firstStillSyncing);
+    EXPECT_FALSE(*firstStillSyncing);
+    EXPECT_FALSE(runTask(guide.status(QStringLiteral("b")))->error);
 }
 
 struct M3uCase {
