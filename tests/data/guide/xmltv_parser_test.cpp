@@ -298,5 +298,11 @@ TEST(XmlTvParser, ReadsTextAsDecodedWhateverTheDeclarationSays)
         ASSERT_EQ(programmes.size(), 1u);
         EXPECT_EQ(programmes[0].title, QStringLiteral("Café"));
     }
+    // a byte order mark before the document is no content
+    const QString document = tvDocument(programmeAt("ch", guideNow, guideNow + hourMs, QStringLiteral("Show")));
+    EXPECT_EQ(parse(QChar(0xFEFF) + document).size(), 1u);
+    XmlTvParser parser(QStringLiteral("p1"), guideNow);
+    parser.writeUtf8("\xEF\xBB\xBF" + document.toUtf8());
+    EXPECT_EQ(parser.finish().size(), 1u);
 }
 }
