@@ -14,10 +14,34 @@ namespace {
 constexpr std::chrono::milliseconds xtreamGuideTimeout{120'000};
 constexpr std::chrono::milliseconds guideUrlTimeout{300'000};
 
-bool isSuccess(int status)
-{
-    return status >= 200 && status < 300;
-}
+// A guide body read while it arrives: the bytes go straight to the parser, through gzip
+// decompression when they turn out to be a gzip file.
+class GuideBody {
+public:
+    GuideBody(const QString& playlistId, qint64 nowMs)
+        : parser_(playlistId, nowMs), gunzip_([this](QByteArrayView bytes) { parser_.writeUtf8(bytes); })
+    {
+    }
+    GuideBody(const GuideBody&) = delete;
+    GuideBody& operator=(const GuideBody&) = delete;
+
+    void attach(HttpRequest& request)
+    {
+        request.onBytes = [this](QByteArrayView bytes) { gunzip_.write(bytes); };
+    }
+
+    ProgrammeList finish(const HttpResponse& response)
+    {
+        if (response.statusCode < 200 || response.statusCode >= 300)
+            raiseGuideUnavailable();
+        gunzip_.finish();
+        return parser_.finish();
+    }
+
+private:
+    XmlTvParser parser_;
+    GunzipIfNeeded gunzip_;
+};
 }
 
 XmlTvClient::XmlTvClient(ProviderRequestGate& gate, HttpTransport transport)
@@ -28,19 +52,17 @@ XmlTvClient::XmlTvClient(ProviderRequestGate& gate, HttpTransport transport)
 QCoro::Task<ProgrammeList> XmlTvClient::download(QString playlistId, QString baseUrl, Credentials credentials,
                                                  qint64 nowMs)
 {
-    XmlTvParser parser(playlistId, nowMs);
+    GuideBody body(playlistId, nowMs);
     HttpRequest request;
     request.url = withQuery(baseUrl + QStringLiteral("xmltv.php"),
                             {{QStringLiteral("username"), credentials.username},
                              {QStringLiteral("password"), credentials.password}});
     request.timeout = xtreamGuideTimeout;
-    request.onChunk = [&parser](const QString& text) { parser.write(text); };
+    body.attach(request);
     const QString redirectMessage = S().errGuideRedirect;
     const HttpTransport transport = transport_;
     const HttpResponse response = co_await gatedGet(gate_, transport, std::move(request), redirectMessage);
-    if (!isSuccess(response.statusCode))
-        raiseGuideUnavailable();
-    co_return parser.finish();
+    co_return body.finish(response);
 }
 
 QCoro::Task<ProgrammeList> XmlTvClient::downloadFrom(QString playlistId, QString url, qint64 nowMs)
@@ -53,17 +75,13 @@ QCoro::Task<ProgrammeList> XmlTvClient::downloadFrom(QString playlistId, QString
     std::function<QCoro::Task<ProgrammeList>()> action = [playlistId, url, nowMs]() -> QCoro::Task<ProgrammeList> {
         // its own client, closed when the download ends either way
         IoTransport client;
-        XmlTvParser parser(playlistId, nowMs);
-        GunzipIfNeeded gunzip([&parser](QByteArrayView bytes) { parser.writeUtf8(bytes); });
+        GuideBody body(playlistId, nowMs);
         HttpRequest request;
         request.url = url;
         request.timeout = guideUrlTimeout;
-        request.onBytes = [&gunzip](QByteArrayView bytes) { gunzip.write(bytes); };
+        body.attach(request);
         const HttpResponse response = co_await client.call(std::move(request));
-        if (!isSuccess(response.statusCode))
-            raiseGuideUnavailable();
-        gunzip.finish();
-        co_return parser.finish();
+        co_return body.finish(response);
     };
     ProgrammeList programmes = co_await gate_.execute<ProgrammeList>(host, std::move(action));
     co_return programmes;

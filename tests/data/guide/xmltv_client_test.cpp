@@ -130,8 +130,11 @@ TEST_F(XmlTvClientTest, XtreamGuideFailures)
         provider.script(QStringLiteral("/xmltv.php"), c.reply, 1);
         EXPECT_EQ(failureOfTask([&] { download(); }), c.message);
     }
-    env.clock.advance(60'000);
-    provider.script(QStringLiteral("/xmltv.php"), gzipped, 1);
-    EXPECT_EQ(download().size(), 2u);
+    for (const auto gzip : {ServerReply::Gzip::encoded, ServerReply::Gzip::unlabelled}) {
+        env.clock.advance(60'000);
+        gzipped.gzip = gzip;
+        provider.script(QStringLiteral("/xmltv.php"), gzipped, 1);
+        EXPECT_EQ(download().size(), 2u);
+    }
 }
 }
