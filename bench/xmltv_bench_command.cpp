@@ -1,7 +1,7 @@
 // olva-bench xmltv FILE [--now MS] [--decoded] [--store]: reads a guide file (plain or gzip) the way a
-// guide URL download is read, piece by piece through the gzip sniffer into the parser, and reports
-// speed and memory. --decoded hands the parser decoded text instead, as an Xtream guide arrives;
-// --store then stores the programmes into a new database the way a guide import does.
+// guide download is read, piece by piece through the gzip sniffer into the parser, and reports speed
+// and memory. --decoded hands the parser decoded text pieces instead (its text interface); --store
+// then stores the programmes into a new database the way a guide import does.
 
 #include "bench_commands.h"
 #include "bench_memory.h"
