@@ -25,7 +25,7 @@ struct Services::Owned {
     std::unique_ptr<FileKeyCredentialCipher> cipher;
     std::unique_ptr<KeyValueProviderThrottleStore> throttle;
     std::unique_ptr<SystemClock> clock;
-    std::unique_ptr<ProviderRequestGate> gate;
+    std::unique_ptr<ProviderRequestGate> requestGate;
     std::unique_ptr<IoTransport> transport;
     std::unique_ptr<HttpXtreamClient> xtream;
     std::unique_ptr<M3uClient> m3u;
@@ -51,6 +51,10 @@ Services::Services(std::unique_ptr<Owned> owned)
       activePlaylist(*owned->activePlaylist),
       keyValues(owned->database->keyValues()),
       cipher(*owned->cipher),
+      clock(*owned->clock),
+      requestGate(*owned->requestGate),
+      transport(*owned->transport),
+      xtream(*owned->xtream),
       owned_(std::move(owned))
 {
 }
@@ -73,13 +77,14 @@ QCoro::Task<std::unique_ptr<Services>> Services::create(QString dataDirectory)
     auto& keyValues = owned->database->keyValues();
     // the key file is only read or created at first use
     owned->cipher = std::make_unique<FileKeyCredentialCipher>(dataDirectory + QStringLiteral("/device.key"));
+    // provider access: throttle state under "provider_throttle:", one gate, one transport
     owned->throttle = std::make_unique<KeyValueProviderThrottleStore>(keyValues);
     owned->clock = std::make_unique<SystemClock>();
-    owned->gate = std::make_unique<ProviderRequestGate>(*owned->throttle, *owned->clock);
+    owned->requestGate = std::make_unique<ProviderRequestGate>(*owned->throttle, *owned->clock);
     owned->transport = std::make_unique<IoTransport>();
-    owned->xtream = std::make_unique<HttpXtreamClient>(*owned->gate, owned->transport->function());
-    owned->m3u = std::make_unique<M3uClient>(*owned->gate, owned->transport->function());
-    owned->xmltv = std::make_unique<XmlTvClient>(*owned->gate, owned->transport->function());
+    owned->xtream = std::make_unique<HttpXtreamClient>(*owned->requestGate, owned->transport->function());
+    owned->m3u = std::make_unique<M3uClient>(*owned->requestGate, owned->transport->function());
+    owned->xmltv = std::make_unique<XmlTvClient>(*owned->requestGate, owned->transport->function());
     owned->guide = std::make_unique<GuideRepository>(*owned->database, *owned->cipher, *owned->xmltv, *owned->xtream,
                                                      *owned->m3u);
     // the stores journal into NoJournal until the sync engine is installed
