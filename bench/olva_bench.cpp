@@ -2,7 +2,7 @@
 
 #include "bench_commands.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cstdio>
@@ -41,7 +41,10 @@ void printResult(const QJsonObject& result)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // A GUI application on the offscreen platform: the player command draws into an offscreen window.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
     const BenchCommand* command = arguments.isEmpty() ? nullptr : BenchCommand::find(arguments.takeFirst());
     if (!command) {

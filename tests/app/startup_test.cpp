@@ -9,6 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlProperty>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -57,6 +59,25 @@ TEST(Startup, UnopenableDatabaseShowsStorageFailurePage)
     launcher.showWindow();
     runTask(launcher.start());
     expectStorageFailurePage(launcher);
+}
+
+TEST(Startup, FailurePageFollowsTheLanguageAndItsDirection)
+{
+    TempDataDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.appDataPath() + "/olva.db"));
+    applyLanguage("ar");
+    AppLauncher launcher;
+    launcher.showWindow();
+    runTask(launcher.start());
+    auto* window = launcher.window();
+    auto* message = findItem(window, "storageFailedMessage");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->property("text").toString(), S().storageFailed.str());
+    EXPECT_NE(S().storageFailed.str(), tables::en()->storageFailed.str());
+    auto* boundary = findItem(window, "debugBoundary");
+    ASSERT_NE(boundary, nullptr);
+    EXPECT_EQ(QQmlProperty::read(boundary, "LayoutMirroring.enabled", qmlContext(boundary)).toBool(), true);
+    applyLanguage("en");
 }
 
 TEST(Startup, CorruptDatabaseShowsFailurePageAndIsKept)

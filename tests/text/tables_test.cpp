@@ -39,6 +39,45 @@ const QSet<QString> tableWords{
     "aspectLabel:0",  "avatarBackgroundNamed:0", "avatarSummary:0", "avatarSummary:1", "crewRole:0",
     "personDepartment:0", "languageDeviceDetail:0", "trackFallback:0", "dateTimeLabel:1",
 };
+// What a language writes exactly as English does: loan words and names that read the same, and job or
+// department names it keeps ("crewRole:…", "personDepartment:…"). One block per language.
+const QHash<QString, QSet<QString>> sameAsEnglish{
+    {"ar", {
+    }},
+
+    {"de", {
+        "syncLabel", "syncPassphrase", "trailer", "downloads", "pause", "playlists", "sortName", "sortNameDesc",
+        "avatarColorNames[0]", "libraryTabs.LIVE", "trackLanguageNames.hi", "trackLanguageNames.ta",
+        "trackLanguageNames.te", "trackLanguageNames.ur",
+    }},
+
+    {"el", {
+    }},
+
+    {"es", {
+        "downloadsTabSeries", "settingsGeneral", "libraryNames.SERIES", "libraryTabs.SERIES", "libraryNouns.SERIES",
+        "sortTitlesShort.SERIES", "trackLanguageNames.hi", "trackLanguageNames.ta", "trackLanguageNames.te",
+        "trackLanguageNames.ur",
+    }},
+
+    {"fr", {
+        "playlists", "pause", "avatarColorNames[0]", "trackLanguageNames.ca", "trackLanguageNames.hi",
+        "personDepartment:Production",
+    }},
+
+    {"it", {
+        "syncPassphrase", "password", "trackLanguageNames.hi", "trackLanguageNames.pa", "trackLanguageNames.ta",
+        "trackLanguageNames.te", "trackLanguageNames.ur",
+    }},
+
+    {"pt", {
+        "trackLanguageNames.ur",
+    }},
+
+    {"ru", {
+    }},
+};
+
 // Numbers that carry a sign with them (a percentage) and so are isolated like outside values.
 const QSet<QString> isolatedNumbers{"downloadDownloading:0", "downloadPaused:0"};
 }
@@ -97,13 +136,6 @@ TEST(Tables, NoTranslationRepeatsTheEnglishText)
 {
     // Texts that read the same in every language: the product name and the aspect ratios.
     const QSet<QString> everywhere{"appName", "aspectNames.WIDE", "aspectNames.CLASSIC"};
-    // Words a language shares with English: loan words and names that read the same.
-    const QSet<QString> shared{
-        "de:syncLabel", "de:syncPassphrase", "de:trailer", "de:downloads", "de:pause", "de:sortName",
-        "de:sortNameDesc", "de:playlists", "de:avatarColorNames[0]", "de:libraryTabs.LIVE", "de:trackLanguageNames.hi",
-        "de:trackLanguageNames.ta", "de:trackLanguageNames.te", "de:trackLanguageNames.ur", "fr:playlists", "fr:pause",
-        "fr:avatarColorNames[0]", "fr:trackLanguageNames.hi", "fr:trackLanguageNames.ca",
-    };
     const auto englishEntries = textEntries(english());
     for (const auto& [code, table] : writtenTables()) {
         if (code == u"en")
@@ -112,7 +144,7 @@ TEST(Tables, NoTranslationRepeatsTheEnglishText)
         ASSERT_EQ(entries.size(), englishEntries.size());
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const QString& key = entries[i].key;
-            if (everywhere.contains(key) || shared.contains(code + u':' + key))
+            if (everywhere.contains(key) || sameAsEnglish.value(code).contains(key))
                 continue;
             EXPECT_NE(entries[i].text, englishEntries[i].text)
                 << code.toStdString() << " " << key.toStdString() << ": " << entries[i].text.toStdString();
@@ -122,6 +154,7 @@ TEST(Tables, NoTranslationRepeatsTheEnglishText)
 
 TEST(Tables, TellingRowsReadExactly)
 {
+    // The date row names the language's own December abbreviation where it says %1.
     const struct {
         const char16_t* code;
         QString passphrase;
@@ -129,17 +162,16 @@ TEST(Tables, TellingRowsReadExactly)
         QString episode;
         QString date;
     } rows[] = {
-        {u"en", "Use at least 8 characters.", "Playing in 5 seconds", "S2 E7", "14 Dec 2026, 07:05"},
-        {u"de", "Verwenden Sie mindestens 8 Zeichen.", "Startet in 5 Sekunden", "S2 F7", "14. Dez. 2026, 07:05"},
+        {u"en", "Use at least 8 characters.", "Playing in 5 seconds", "S2 E7", "14 %1 2026, 07:05"},
+        {u"de", "Verwenden Sie mindestens 8 Zeichen.", "Startet in 5 Sekunden", "S2 F7", "14. %1 2026, 07:05"},
         {u"el", "Χρησιμοποιήστε τουλάχιστον 8 χαρακτήρες.", "Ξεκινά σε 5 δευτερόλεπτα", "Σ2 Ε7",
-         "14 Δεκ 2026, 07:05"},
-        {u"es", "Usa al menos 8 caracteres.", "Empieza en 5 segundos", "T2 E7", "14 dic 2026, 07:05"},
-        {u"fr", "Utilisez au moins 8 caractères.", "Lecture dans 5 secondes", "S2 É7", "14 déc. 2026, 07:05"},
-        {u"it", "Usa almeno 8 caratteri.", "Parte tra 5 secondi", "S2 E7", "14 dic 2026, 07:05"},
-        {u"pt", "Use pelo menos 8 caracteres.", "Começa em 5 segundos", "T2 E7", "14 de dez de 2026, 07:05"},
-        {u"ru", "Не менее 8 символов.", "Начало через 5 секунд", "С2 Э7", "14 дек. 2026 г., 07:05"},
-        {u"ar", "استخدم 8 أحرف على الأقل.", "يبدأ خلال 5 ثوانٍ", "م2 ح7",
-         "14 ديسمبر 2026، " + isolate("07:05")},
+         "14 %1 2026, 07:05"},
+        {u"es", "Usa al menos 8 caracteres.", "Empieza en 5 segundos", "T2 E7", "14 %1 2026, 07:05"},
+        {u"fr", "Utilisez au moins 8 caractères.", "Lecture dans 5 secondes", "S2 É7", "14 %1 2026, 07:05"},
+        {u"it", "Usa almeno 8 caratteri.", "Parte tra 5 secondi", "S2 E7", "14 %1 2026, 07:05"},
+        {u"pt", "Use pelo menos 8 caracteres.", "Começa em 5 segundos", "T2 E7", "14 de %1 de 2026, 07:05"},
+        {u"ru", "Не менее 8 символов.", "Начало через 5 секунд", "С2 Э7", "14 %1 2026 г., 07:05"},
+        {u"ar", "استخدم 8 أحرف على الأقل.", "يبدأ خلال 5 ثوانٍ", "م2 ح7", "14 %1 2026، " + isolate("07:05")},
     };
     for (const auto& row : rows) {
         const Strings* table = stringsFor(row.code);
@@ -149,7 +181,8 @@ TEST(Tables, TellingRowsReadExactly)
         EXPECT_EQ(table->errPassphraseLength(), row.passphrase) << code;
         EXPECT_EQ(table->upNextIn(5), row.upNextIn5) << code;
         EXPECT_EQ(table->episodeCode(2, 7), row.episode) << code;
-        EXPECT_EQ(table->dateTimeLabel(14, table->monthsShort[11], 2026, "07:05"), row.date) << code;
+        const QString december = table->monthsShort[11];
+        EXPECT_EQ(table->dateTimeLabel(14, december, 2026, "07:05"), row.date.arg(december)) << code;
     }
 }
 
@@ -186,14 +219,15 @@ TEST(Tables, RolesAndDepartmentsTranslateOnlyTheKnownNames)
 {
     const QStringList roles{"Director", "Writer", "Screenplay", "Story", "Creator", "Executive Producer", "Producer"};
     const QStringList departments{"Acting", "Directing", "Writing", "Production"};
-    // Names a language writes the same way as English.
-    const QSet<QString> sameWord{"fr:Production"};
     for (const auto& [code, table] : writtenTables()) {
-        const auto translates = [&](const QString& name) { return code != u"en" && !sameWord.contains(code + u':' + name); };
+        const auto translates = [&](const QString& key) {
+            return code != u"en" && !sameAsEnglish.value(code).contains(key);
+        };
         for (const QString& role : roles)
-            EXPECT_EQ(table->crewRole(role) != role, translates(role)) << code.toStdString() << " " << role.toStdString();
+            EXPECT_EQ(table->crewRole(role) != role, translates("crewRole:" + role))
+                << code.toStdString() << " " << role.toStdString();
         for (const QString& department : departments)
-            EXPECT_EQ(table->personDepartment(department) != department, translates(department))
+            EXPECT_EQ(table->personDepartment(department) != department, translates("personDepartment:" + department))
                 << code.toStdString() << " " << department.toStdString();
         for (const QString other : {"Gaffer", "director", "Sound", ""}) {
             EXPECT_EQ(table->crewRole(other), other) << code.toStdString();

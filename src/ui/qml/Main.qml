@@ -24,7 +24,7 @@ Window {
     Item {
         objectName: "debugBoundary"
         anchors.fill: parent
-        LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+        LayoutMirroring.enabled: Texts.rightToLeft
         LayoutMirroring.childrenInherit: true
 
         Loader {

@@ -1,0 +1,20 @@
+#pragma once
+
+// Draws a session's current subtitle lines over the video in the view's default style: centred white
+// text of size 32 and line height 1.4 on a translucent black box, at the bottom of the view.
+
+#include <QPointer>
+#include <QQuickPaintedItem>
+
+class PlaybackSession;
+
+class SubtitleOverlay : public QQuickPaintedItem {
+    Q_OBJECT
+public:
+    explicit SubtitleOverlay(QQuickItem* parent = nullptr);
+    void setSession(PlaybackSession* session);
+    void paint(QPainter* painter) override;
+
+private:
+    QPointer<PlaybackSession> session_;
+};
