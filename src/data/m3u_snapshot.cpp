@@ -1,5 +1,7 @@
 #include "data/m3u_snapshot.h"
 
+#include "data/m3u_snapshot_reader.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -134,6 +136,8 @@ QString M3uSnapshot::encode() const
 
 M3uSnapshot M3uSnapshot::decode(const QString& text)
 {
+    if (auto encoded = readEncodedM3uSnapshot(text))
+        return std::move(*encoded);
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
