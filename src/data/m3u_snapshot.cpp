@@ -100,7 +100,7 @@ M3uEpisode M3uEpisode::fromJson(const QJsonValue& value)
 QString M3uSnapshot::encode() const
 {
     QString out;
-    out.reserve(64 + streams.size() * 120);
+    out.reserve(64 + streams.size() * 160); // address space: pages are touched as the text grows
     out += u"{\"v\":1,\"streams\":{";
     bool first = true;
     for (auto it = streams.constBegin(); it != streams.constEnd(); ++it) {
