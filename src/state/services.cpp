@@ -6,6 +6,10 @@
 #include "data/key_value_store.h"
 #include "data/preferences.h"
 #include "data/profile_settings.h"
+#include "data/provider_throttle.h"
+#include "data/request_gate.h"
+#include "data/system_clock.h"
+#include "data/xtream_client.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -15,6 +19,11 @@ struct Services::Owned {
     QString dataDirectory;
     std::unique_ptr<AppDatabase> database;
     std::unique_ptr<FileKeyCredentialCipher> cipher;
+    std::unique_ptr<SystemClock> clock;
+    std::unique_ptr<KeyValueProviderThrottleStore> throttle;
+    std::unique_ptr<ProviderRequestGate> requestGate;
+    std::unique_ptr<IoTransport> transport;
+    std::unique_ptr<HttpXtreamClient> xtream;
     std::unique_ptr<PlaybackPreferencesStore> playbackPreferences;
     std::unique_ptr<ActivePlaylistStore> activePlaylist;
     std::unique_ptr<SortPreferencesStore> sortPreferences;
@@ -34,6 +43,10 @@ Services::Services(std::unique_ptr<Owned> owned)
       activePlaylist(*owned->activePlaylist),
       keyValues(owned->database->keyValues()),
       cipher(*owned->cipher),
+      clock(*owned->clock),
+      requestGate(*owned->requestGate),
+      transport(*owned->transport),
+      xtream(*owned->xtream),
       owned_(std::move(owned))
 {
 }
@@ -56,6 +69,12 @@ QCoro::Task<std::unique_ptr<Services>> Services::create(QString dataDirectory)
     auto& keyValues = owned->database->keyValues();
     // the key file is only read or created at first use
     owned->cipher = std::make_unique<FileKeyCredentialCipher>(dataDirectory + QStringLiteral("/device.key"));
+    // provider access: throttle state under "provider_throttle:", one gate, one transport
+    owned->clock = std::make_unique<SystemClock>();
+    owned->throttle = std::make_unique<KeyValueProviderThrottleStore>(keyValues, KeyValueProviderThrottleStore::defaultPrefix);
+    owned->requestGate = std::make_unique<ProviderRequestGate>(*owned->throttle, *owned->clock);
+    owned->transport = std::make_unique<IoTransport>();
+    owned->xtream = std::make_unique<HttpXtreamClient>(*owned->requestGate, owned->transport->function());
     // the stores journal into NoJournal until the sync engine is installed
     owned->playbackPreferences = std::make_unique<PlaybackPreferencesStore>(keyValues);
     owned->activePlaylist = std::make_unique<ActivePlaylistStore>(keyValues);

@@ -14,6 +14,11 @@ class PlaybackPreferencesStore;
 class SortPreferencesStore;
 class ProfileSettingsStore;
 class ActivePlaylistStore;
+class SystemClock;
+class KeyValueProviderThrottleStore;
+class ProviderRequestGate;
+class IoTransport;
+class HttpXtreamClient;
 
 class Services {
     struct Owned;
@@ -37,6 +42,11 @@ public:
     SqliteKeyValueStore& keyValues;
     // Seals provider logins and other secrets with the device key ("device.key").
     FileKeyCredentialCipher& cipher;
+    // Provider access, shared by every client that talks to a provider or the metadata server.
+    SystemClock& clock;
+    ProviderRequestGate& requestGate;
+    IoTransport& transport;
+    HttpXtreamClient& xtream;
 
 private:
     explicit Services(std::unique_ptr<Owned> owned);
