@@ -4,6 +4,7 @@
 #include "data/database.h"
 #include "data/errors.h"
 #include "data/key_value_store.h"
+#include "data/m3u_client.h"
 #include "data/preferences.h"
 #include "data/profile_settings.h"
 #include "data/provider_throttle.h"
@@ -24,6 +25,7 @@ struct Services::Owned {
     std::unique_ptr<ProviderRequestGate> requestGate;
     std::unique_ptr<IoTransport> transport;
     std::unique_ptr<HttpXtreamClient> xtream;
+    std::unique_ptr<M3uClient> m3u;
     std::unique_ptr<PlaybackPreferencesStore> playbackPreferences;
     std::unique_ptr<ActivePlaylistStore> activePlaylist;
     std::unique_ptr<SortPreferencesStore> sortPreferences;
@@ -47,6 +49,7 @@ Services::Services(std::unique_ptr<Owned> owned)
       requestGate(*owned->requestGate),
       transport(*owned->transport),
       xtream(*owned->xtream),
+      m3u(*owned->m3u),
       owned_(std::move(owned))
 {
 }
@@ -75,6 +78,7 @@ QCoro::Task<std::unique_ptr<Services>> Services::create(QString dataDirectory)
     owned->requestGate = std::make_unique<ProviderRequestGate>(*owned->throttle, *owned->clock);
     owned->transport = std::make_unique<IoTransport>();
     owned->xtream = std::make_unique<HttpXtreamClient>(*owned->requestGate, owned->transport->function());
+    owned->m3u = std::make_unique<M3uClient>(*owned->requestGate, owned->transport->function());
     // the stores journal into NoJournal until the sync engine is installed
     owned->playbackPreferences = std::make_unique<PlaybackPreferencesStore>(keyValues);
     owned->activePlaylist = std::make_unique<ActivePlaylistStore>(keyValues);

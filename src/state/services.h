@@ -19,6 +19,7 @@ class KeyValueProviderThrottleStore;
 class ProviderRequestGate;
 class IoTransport;
 class HttpXtreamClient;
+class M3uClient;
 
 class Services {
     struct Owned;
@@ -47,6 +48,8 @@ public:
     ProviderRequestGate& requestGate;
     IoTransport& transport;
     HttpXtreamClient& xtream;
+    // M3U playlists as a provider; the playlist repository gives it its snapshot store.
+    M3uClient& m3u;
 
 private:
     explicit Services(std::unique_ptr<Owned> owned);
