@@ -51,6 +51,11 @@ Services::Services(std::unique_ptr<Owned> owned)
       activePlaylist(*owned->activePlaylist),
       keyValues(owned->database->keyValues()),
       cipher(*owned->cipher),
+      clock(*owned->clock),
+      requestGate(*owned->gate),
+      transport(*owned->transport),
+      xtream(*owned->xtream),
+      m3u(*owned->m3u),
       owned_(std::move(owned))
 {
 }

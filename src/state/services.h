@@ -15,6 +15,11 @@ class PlaybackPreferencesStore;
 class SortPreferencesStore;
 class ProfileSettingsStore;
 class ActivePlaylistStore;
+class SystemClock;
+class ProviderRequestGate;
+class IoTransport;
+class HttpXtreamClient;
+class M3uClient;
 
 class Services {
     struct Owned;
@@ -39,6 +44,13 @@ public:
     SqliteKeyValueStore& keyValues;
     // Seals provider logins and other secrets with the device key ("device.key").
     FileKeyCredentialCipher& cipher;
+    // Provider access, shared by every client that talks to a provider or the metadata server.
+    SystemClock& clock;
+    ProviderRequestGate& requestGate;
+    IoTransport& transport;
+    HttpXtreamClient& xtream;
+    // M3U playlists as a provider; the playlist repository gives it its snapshot store.
+    M3uClient& m3u;
 
 private:
     explicit Services(std::unique_ptr<Owned> owned);
