@@ -41,6 +41,20 @@ bool isPlainHost(QStringView host)
     return named;
 }
 
+// The value of up to `digits` ASCII digits (an empty text reads as 0); none for anything else.
+std::optional<int> decimal(QStringView text, qsizetype digits)
+{
+    if (text.size() > digits)
+        return std::nullopt;
+    int value = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
 // Four decimal numbers 0–255 without leading zeros: an IPv4 address the URL parser keeps as written.
 bool isPlainAddress(QStringView host)
 {
@@ -48,15 +62,8 @@ bool isPlainAddress(QStringView host)
     if (parts.size() != 4)
         return false;
     for (QStringView part : parts) {
-        if (part.isEmpty() || part.size() > 3 || (part.size() > 1 && part.front() == u'0'))
-            return false;
-        int value = 0;
-        for (QChar c : part) {
-            if (c < u'0' || c > u'9')
-                return false;
-            value = value * 10 + (c.unicode() - '0');
-        }
-        if (value > 255)
+        const auto value = decimal(part, 3);
+        if (part.isEmpty() || (part.size() > 1 && part.front() == u'0') || !value || *value > 255)
             return false;
     }
     return true;
@@ -64,15 +71,8 @@ bool isPlainAddress(QStringView host)
 
 bool isPlainPort(QStringView port)
 {
-    if (port.size() > 5)
-        return false;
-    int value = 0;
-    for (QChar c : port) {
-        if (c < u'0' || c > u'9')
-            return false;
-        value = value * 10 + (c.unicode() - '0');
-    }
-    return value <= 65535;
+    const auto value = decimal(port, 5);
+    return value && *value <= 65535;
 }
 
 std::optional<M3uHost> parsedHost(QStringView text)
