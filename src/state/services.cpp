@@ -52,9 +52,10 @@ Services::Services(std::unique_ptr<Owned> owned)
       keyValues(owned->database->keyValues()),
       cipher(*owned->cipher),
       clock(*owned->clock),
-      requestGate(*owned->requestGate),
+      requestGate(*owned->gate),
       transport(*owned->transport),
       xtream(*owned->xtream),
+      m3u(*owned->m3u),
       owned_(std::move(owned))
 {
 }

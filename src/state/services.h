@@ -16,10 +16,10 @@ class SortPreferencesStore;
 class ProfileSettingsStore;
 class ActivePlaylistStore;
 class SystemClock;
-class KeyValueProviderThrottleStore;
 class ProviderRequestGate;
 class IoTransport;
 class HttpXtreamClient;
+class M3uClient;
 
 class Services {
     struct Owned;
@@ -49,6 +49,8 @@ public:
     ProviderRequestGate& requestGate;
     IoTransport& transport;
     HttpXtreamClient& xtream;
+    // M3U playlists as a provider; the playlist repository gives it its snapshot store.
+    M3uClient& m3u;
 
 private:
     explicit Services(std::unique_ptr<Owned> owned);
