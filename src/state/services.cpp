@@ -52,7 +52,7 @@ Services::Services(std::unique_ptr<Owned> owned)
       keyValues(owned->database->keyValues()),
       cipher(*owned->cipher),
       clock(*owned->clock),
-      requestGate(*owned->gate),
+      requestGate(*owned->requestGate),
       transport(*owned->transport),
       xtream(*owned->xtream),
       m3u(*owned->m3u),
