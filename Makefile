@@ -4,7 +4,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 XVFB = $(shell [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null && echo 'xvfb-run -a -s "-screen 0 1440x900x24"')
 
-.PHONY: deps configure build run test bench demo clean screenshot
+.PHONY: deps configure build run test bench demo clean screenshot gallery
 
 deps:
 	@bash scripts/install-deps
@@ -27,6 +27,11 @@ bench: build
 
 screenshot: build
 	@bash scripts/screenshot $(BUILD)
+
+# Renders every control, icon and avatar in English and Arabic to screenshots/gallery-*.png.
+gallery: configure
+	@cmake --build $(BUILD) --target olva-gallery -j $(JOBS)
+	$(BUILD)/tools/gallery/olva-gallery screenshots
 
 clean:
 	rm -rf $(BUILD)

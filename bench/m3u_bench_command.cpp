@@ -3,11 +3,18 @@
 
 #include "bench_commands.h"
 #include "bench_memory.h"
+#include "data/credential_cipher.h"
+#include "data/database.h"
+#include "data/m3u_catalog.h"
+#include "data/m3u_snapshot_store.h"
 #include "data/m3u_parser.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonObject>
 #include <QStringDecoder>
+#include <QTemporaryDir>
+#include <qcoro/qcorotask.h>
 #include <cstdio>
 #include <sys/resource.h>
 
@@ -45,18 +52,21 @@ int runM3uBench(const QStringList& args)
     M3uParser parser;
     QStringDecoder decoder(QStringDecoder::Utf8);
     QByteArray piece(1 << 20, Qt::Uninitialized);
+    QString text(piece.size(), Qt::Uninitialized); // a UTF-8 byte never makes more than one UTF-16 unit
     qint64 bytes = 0;
     for (;;) {
         const qint64 read = file.read(piece.data(), piece.size());
         if (read <= 0)
             break;
         bytes += read;
-        const QString text = decoder.decode(QByteArrayView(piece.constData(), read));
-        parser.push(text);
+        const QChar* end = decoder.appendToBuffer(text.data(), QByteArrayView(piece.constData(), read));
+        parser.push(QStringView(text.constData(), end));
     }
     const M3uList list = parser.finish();
     const qint64 elapsedMs = timer.elapsed();
     const qint64 cpuUsedMs = cpuMs() - cpuBefore;
+
+    const long peakAfterParseKb = long(BenchMemory::peakResident() / 1024);
 
     qint64 live = 0, movies = 0, episodes = 0;
     for (const auto& entry : list.entries) {
@@ -66,9 +76,49 @@ int runM3uBench(const QStringList& args)
         case M3uKind::episode: ++episodes; break;
         }
     }
-    std::printf("{\"bench\":\"m3u\",\"bytes\":%lld,\"entries\":%lld,\"live\":%lld,\"movie\":%lld,\"episode\":%lld,"
-                "\"guideUrls\":%lld,\"ms\":%lld,\"cpuMs\":%lld,\"peakRssKb\":%ld,\"startRssKb\":%ld}\n",
-                bytes, qint64(list.entries.size()), live, movies, episodes, qint64(list.guideUrls.size()), elapsedMs, cpuUsedMs,
-                long(BenchMemory::peakResident() / 1024), rssBefore);
+
+    // Not part of the parse figure: the catalog and its stored snapshot, measured on their own.
+    timer.restart();
+    const M3uCatalog catalog = M3uCatalog::build(list);
+    const qint64 catalogMs = timer.restart();
+    const QString stored = catalog.snapshot().encode();
+    const qint64 encodeMs = timer.restart();
+    const M3uSnapshot restored = M3uSnapshot::decode(stored);
+    const qint64 decodeMs = timer.restart();
+
+    // Sealed in a fresh database: what an import stores and what the first play after a restart reads.
+    QTemporaryDir dataDir;
+    auto database = AppDatabase::open(dataDir.filePath(QStringLiteral("olva.db")));
+    FileKeyCredentialCipher cipher(dataDir.filePath(QStringLiteral("device.key")));
+    SealedM3uStore store(*database, cipher);
+    timer.restart();
+    QCoro::waitFor(store.save(QStringLiteral("bench"), catalog.snapshot()));
+    const qint64 sealedSaveMs = timer.restart();
+    const auto reopened = QCoro::waitFor(store.load(QStringLiteral("bench")));
+    const qint64 sealedLoadMs = timer.restart();
+
+    printResult(QJsonObject{
+        {"bench", "m3u"},
+        {"bytes", bytes},
+        {"entries", qint64(list.entries.size())},
+        {"live", live},
+        {"movie", movies},
+        {"episode", episodes},
+        {"guideUrls", qint64(list.guideUrls.size())},
+        {"ms", elapsedMs},
+        {"cpuMs", cpuUsedMs},
+        {"peakRssKb", qint64(peakAfterParseKb)},
+        {"startRssKb", qint64(rssBefore)},
+        {"catalogMs", catalogMs},
+        {"series", qint64(catalog.entries(Library::SERIES).size())},
+        {"snapshotChars", qint64(stored.size())},
+        {"snapshotEncodeMs", encodeMs},
+        {"snapshotDecodeMs", decodeMs},
+        {"snapshotStreams", qint64(restored.streams.size())},
+        {"sealedSaveMs", sealedSaveMs},
+        {"sealedLoadMs", sealedLoadMs},
+        {"sealedLoadStreams", qint64(reopened ? reopened->streams.size() : 0)},
+        {"finalPeakRssKb", qint64(BenchMemory::peakResident() / 1024)},
+    });
     return 0;
 }

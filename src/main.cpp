@@ -1,6 +1,7 @@
 // OLVA: start-up. Everything else lives in the libraries.
 
 #include "app_launcher.h"
+#include "input_mode.h"
 #include "player/media_library.h"
 #include "ui/message_table.h"
 
@@ -18,6 +19,7 @@ int main(int argc, char* argv[])
 
     applyLanguage(deviceLanguage());
     initMediaLibrary();
+    watchInputMode();
 
     AppLauncher launcher;
     launcher.showWindow();

@@ -5,6 +5,7 @@
 
 #include "data/models.h"
 
+#include <QStringList>
 #include <vector>
 
 enum class HomeRow { continueWatching, favorites, recent };

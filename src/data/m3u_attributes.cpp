@@ -6,13 +6,19 @@ M3uExtInf splitExtInf(QStringView text)
     const auto splitAt = [&](qsizetype comma) {
         return M3uExtInf{text.left(comma), text.mid(comma + 1).trimmed()};
     };
-    bool quoted = false;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text[i];
-        if (c == u'"')
-            quoted = !quoted;
-        else if (c == u',' && !quoted)
-            return splitAt(i);
+    // From quote to quote: the first comma outside quotes splits.
+    qsizetype pos = 0;
+    qsizetype comma = text.indexOf(u',');
+    while (comma >= 0) {
+        const qsizetype open = text.indexOf(u'"', pos);
+        if (open < 0 || comma < open)
+            return splitAt(comma);
+        const qsizetype close = text.indexOf(u'"', open + 1);
+        if (close < 0)
+            break;
+        pos = close + 1;
+        if (comma < pos)
+            comma = text.indexOf(u',', pos);
     }
     if (const auto quoteComma = text.lastIndexOf(u"\","); quoteComma >= 0)
         return splitAt(quoteComma + 1);

@@ -275,11 +275,14 @@ const M3uParser::Group& M3uParser::internGroup(QStringView name)
     // runs once per name.
     if (name == lastGroup_.name)
         return lastGroup_;
-    QString key = name.toString();
-    auto found = groups_.constFind(key);
-    if (found == groups_.constEnd())
-        found = groups_.insert(key, Group{key, isSeriesGroup(key)});
-    lastGroup_ = *found;
+    auto found = groups_.find(name);
+    if (found == groups_.end()) {
+        QString owned = name.toString();
+        const QStringView key = owned; // stays valid: the text moves into the map with its group
+        const bool series = isSeriesGroup(owned);
+        found = groups_.emplace(key, Group{std::move(owned), series}).first;
+    }
+    lastGroup_ = found->second;
     return lastGroup_;
 }
 

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 struct M3uEntry {
@@ -76,7 +77,10 @@ private:
     M3uList list_;
     std::vector<Deferred> deferred_;
     QSet<QString> videoHosts_;
-    QHash<QString, Group> groups_;
+    struct ViewHash {
+        size_t operator()(QStringView text) const { return qHash(text); }
+    };
+    std::unordered_map<QStringView, Group, ViewHash> groups_; // keys view the groups' own names
     Group lastGroup_;
 };
 

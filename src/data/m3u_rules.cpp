@@ -1,8 +1,11 @@
 #include "data/m3u_rules.h"
 
-#include <QCryptographicHash>
 #include <QRegularExpression>
+#include <QStringEncoder>
+#include <QVarLengthArray>
 #include <array>
+#include <stdexcept>
+#include <openssl/evp.h>
 
 namespace {
 
@@ -257,8 +260,34 @@ std::optional<QString> pathExtension(QStringView url)
 
 QString m3uHash(const QString& text)
 {
-    const QByteArray digest = QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256);
-    return QString::fromLatin1(digest.left(8).toHex());
+    // Called for every entry of a playlist: the algorithm is looked up once and the digest context
+    // reused, which the one-shot helpers do not do.
+    struct Digest {
+        EVP_MD* algorithm = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+        EVP_MD_CTX* context = EVP_MD_CTX_new();
+        ~Digest()
+        {
+            EVP_MD_CTX_free(context);
+            EVP_MD_free(algorithm);
+        }
+    };
+    thread_local const Digest sha256;
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    QVarLengthArray<char, 1024> utf8(encoder.requiredSpace(text.size()));
+    utf8.resize(encoder.appendToBuffer(utf8.data(), text) - utf8.data());
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (!sha256.algorithm || !sha256.context || !EVP_DigestInit_ex2(sha256.context, sha256.algorithm, nullptr)
+        || !EVP_DigestUpdate(sha256.context, utf8.constData(), size_t(utf8.size()))
+        || !EVP_DigestFinal_ex(sha256.context, digest, &length))
+        throw std::runtime_error("SHA-256 unavailable");
+    static constexpr char hex[] = "0123456789abcdef";
+    QString result(16, Qt::Uninitialized);
+    for (int i = 0; i < 8; ++i) {
+        result[2 * i] = QLatin1Char(hex[digest[i] >> 4]);
+        result[2 * i + 1] = QLatin1Char(hex[digest[i] & 15]);
+    }
+    return result;
 }
 
 Credentials m3uCredentials(const QString& text) { return Credentials{QString(), text}; }

@@ -1,5 +1,7 @@
 #include "data/m3u_stream_url.h"
 
+#include "data/xtream_urls.h"
+
 #include <QStringDecoder>
 #include <QUrl>
 
@@ -48,11 +50,10 @@ bool isPlainPort(QStringView port)
 
 std::optional<M3uHost> parsedHost(QStringView text)
 {
-    const QUrl url(text.toString(), QUrl::TolerantMode);
-    const QString scheme = url.scheme();
-    if (!url.isValid() || (scheme != u"http" && scheme != u"https") || url.host().isEmpty())
+    const auto url = parseHttpUrl(text.toString());
+    if (!url)
         return std::nullopt;
-    return M3uHost{QStringView(), url.host()};
+    return M3uHost{QStringView(), url->host()};
 }
 
 int hexValue(QChar c)

@@ -19,7 +19,7 @@ QString name(VideoAspect aspect)
     return QStringLiteral("CLASSIC");
 }
 
-std::optional<VideoAspect> videoAspectNamed(const QString& text)
+std::optional<VideoAspect> videoAspectFrom(const QString& text)
 {
     for (const auto aspect : allVideoAspects) {
         if (name(aspect) == text)

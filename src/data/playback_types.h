@@ -15,7 +15,7 @@ inline constexpr std::array allVideoAspects{VideoAspect::FIT, VideoAspect::CROP,
 // The stored name: the value's exact name.
 QString name(VideoAspect aspect);
 // The aspect whose name equals the text exactly, or none.
-std::optional<VideoAspect> videoAspectNamed(const QString& text);
+std::optional<VideoAspect> videoAspectFrom(const QString& text);
 
 // The tag itself when it is a usable language tag ("en", "pt-BR"), else none; "und" and the
 // empty text are none.

@@ -82,7 +82,7 @@ PlaybackPreferences parsePreferences(const QJsonValue& value)
     if (!value.isObject())
         return {};
     const QJsonObject object = value.toObject();
-    const auto aspect = videoAspectNamed(object.value(QLatin1String("aspect")).toString());
+    const auto aspect = videoAspectFrom(object.value(QLatin1String("aspect")).toString());
     if (!object.value(QLatin1String("aspect")).isString() || !aspect)
         return {};
     PlaybackPreferences preferences;

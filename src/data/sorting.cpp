@@ -1,5 +1,7 @@
 #include "data/sorting.h"
 
+#include "ui/message_table.h"
+
 #include <QJsonValue>
 #include <QRegularExpression>
 
@@ -196,7 +198,12 @@ TitleSort SortRules::effective(Library library, TitleSort order, const SortAvail
 
 int SortRules::compareNames(const QString& a, const QString& b)
 {
-    const int folded = QString::compare(a.toLower(), b.toLower(), Qt::CaseSensitive);
+    return compareLowered(a.toLower(), a, b.toLower(), b);
+}
+
+int SortRules::compareLowered(const QString& lowerA, const QString& a, const QString& lowerB, const QString& b)
+{
+    const int folded = QString::compare(lowerA, lowerB, Qt::CaseSensitive);
     if (folded != 0)
         return folded;
     return QString::compare(a, b, Qt::CaseSensitive);
@@ -237,4 +244,39 @@ std::optional<double> SortRules::rating(const QString& rating, const QString& fi
     if (auto outOfFive = ratingWithin(fivePointRating, 5))
         return *outOfFive * 2;
     return std::nullopt;
+}
+
+QString SortRules::titleSortLabel(Library library, TitleSort order)
+{
+    switch (order) {
+    case TitleSort::provider:
+        return library == Library::LIVE ? S().sortChannelNumber : S().sortProvider;
+    case TitleSort::added:
+        return S().sortAdded;
+    case TitleSort::name:
+        return S().sortName;
+    case TitleSort::nameDesc:
+        return S().sortNameDesc;
+    case TitleSort::year:
+        return S().sortYear;
+    case TitleSort::rating:
+        break;
+    }
+    return S().sortRating;
+}
+
+std::optional<QString> SortRules::unavailableReason(TitleSort order, const SortAvailability& availability)
+{
+    if (availability.supports(order))
+        return std::nullopt;
+    if (!availability.imported)
+        return S().sortAfterRefresh.str();
+    switch (order) {
+    case TitleSort::year:
+        return S().sortNoYear.str();
+    case TitleSort::rating:
+        return S().sortNoRating.str();
+    default:
+        return S().sortNoAdded.str();
+    }
 }

@@ -86,8 +86,15 @@ public:
     // A rating out of ten, else a five-point rating doubled.
     static std::optional<double> rating(const QString& rating, const QString& fivePointRating);
 
+    // The label of a title order, as the sort sheet and the settings screen show it.
+    static QString titleSortLabel(Library library, TitleSort order);
+    // Why a title order cannot be used with this playlist, or none when it can.
+    static std::optional<QString> unavailableReason(TitleSort order, const SortAvailability& availability);
+
 private:
     static bool isUncategorized(const QString& id);
+    // compareNames with the lower-cased texts already at hand.
+    static int compareLowered(const QString& lowerA, const QString& a, const QString& lowerB, const QString& b);
     template <class Row>
     static std::optional<double> valueOf(const Row& row, TitleSort order);
 };
@@ -116,22 +123,35 @@ std::vector<Row> SortRules::titles(std::vector<Row> rows, TitleSort order)
 {
     if (order == TitleSort::provider)
         return rows;
+    // Sorting positions rather than rows: rows are large, and names are lowered once each.
+    std::vector<std::size_t> positions(rows.size());
+    std::iota(positions.begin(), positions.end(), std::size_t(0));
     if (order == TitleSort::name || order == TitleSort::nameDesc) {
+        std::vector<QString> lowered;
+        lowered.reserve(rows.size());
+        for (const auto& row : rows)
+            lowered.push_back(row.title.toLower());
         const bool descending = order == TitleSort::nameDesc;
-        std::stable_sort(rows.begin(), rows.end(), [descending](const Row& a, const Row& b) {
-            const int result = compareNames(a.title, b.title);
+        std::stable_sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
+            const int result = compareLowered(lowered[a], rows[a].title, lowered[b], rows[b].title);
             return descending ? result > 0 : result < 0;
         });
-        return rows;
+    } else {
+        std::vector<std::optional<double>> values;
+        values.reserve(rows.size());
+        for (const auto& row : rows)
+            values.push_back(valueOf(row, order));
+        std::stable_sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
+            if (!values[a] || !values[b])
+                return values[a].has_value() && !values[b].has_value();
+            return *values[a] > *values[b];
+        });
     }
-    std::stable_sort(rows.begin(), rows.end(), [order](const Row& a, const Row& b) {
-        const auto left = valueOf(a, order);
-        const auto right = valueOf(b, order);
-        if (!left || !right)
-            return left.has_value() && !right.has_value();
-        return *left > *right;
-    });
-    return rows;
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (const auto position : positions)
+        sorted.push_back(std::move(rows[position]));
+    return sorted;
 }
 
 template <class C>

@@ -18,11 +18,32 @@ void set(mpv_handle* mpv, const char* name, const QString& value)
     mpv_set_option_string(mpv, name, value.toUtf8().constData());
 }
 
+// libmpv routes the media libraries' messages through the first player it started, and once that player
+// is gone it prints them on standard error. A silent, idle player that lives as long as the process keeps
+// them quiet.
+void keepMediaLibraryQuiet()
+{
+    static mpv_handle* const sink = [] {
+        mpv_handle* mpv = mpv_create();
+        if (mpv) {
+            set(mpv, "config", QStringLiteral("no"));
+            set(mpv, "terminal", QStringLiteral("no"));
+            set(mpv, "msg-level", QStringLiteral("all=no"));
+            set(mpv, "vo", QStringLiteral("null"));
+            set(mpv, "ao", QStringLiteral("null"));
+            mpv_initialize(mpv);
+        }
+        return mpv;
+    }();
+    Q_UNUSED(sink);
+}
+
 } // namespace
 
 std::unique_ptr<PlaybackSession> PlaybackEngine::open(qint64 bufferSize, bool reconnect, const QString& title) const
 {
     initMediaLibrary(); // libmpv refuses to start under a locale that is not "C" for numbers
+    keepMediaLibraryQuiet();
     mpv_handle* mpv = mpv_create();
     if (!mpv)
         throw std::runtime_error("libmpv could not create a player");
@@ -45,6 +66,8 @@ std::unique_ptr<PlaybackSession> PlaybackEngine::open(qint64 bufferSize, bool re
     if (!settings_.audioOutput.isEmpty())
         set(mpv, "ao", settings_.audioOutput);
     set(mpv, "hwdec", settings_.hardwareDecoding);
+    if (settings_.hardwareDecoding == QLatin1String("no"))
+        set(mpv, "gpu-hwdec-interop", QStringLiteral("no")); // nothing to probe for
     // Fast scaling; subtitles are drawn by the view from the subtitle text, not by the player.
     set(mpv, "scale", QStringLiteral("bilinear"));
     set(mpv, "dscale", QStringLiteral("bilinear"));

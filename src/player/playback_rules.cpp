@@ -1,16 +1,10 @@
 #include "player/playback_rules.h"
 
-#include <QRegularExpression>
 #include <algorithm>
 
 std::optional<QString> PlaybackRules::language(const std::optional<QString>& code)
 {
-    static const QRegularExpression tag(QStringLiteral("^[A-Za-z]{2,8}(?:-[A-Za-z0-9]{1,8})*$"));
-    if (!code || code->isEmpty() || *code == QLatin1String("und"))
-        return std::nullopt;
-    if (!tag.match(*code).hasMatch())
-        return std::nullopt;
-    return code;
+    return validLanguageTag(code);
 }
 
 std::optional<int> PlaybackRules::channel(const QStringList& ids, const QString& currentId, int delta)

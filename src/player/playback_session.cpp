@@ -1,5 +1,6 @@
 #include "player/playback_session.h"
 
+#include "data/playback_types.h"
 #include "player/playback_rules.h"
 
 #include <QMetaObject>

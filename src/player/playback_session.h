@@ -6,7 +6,6 @@
 
 #include "player/mpv_player.h"
 #include "player/playback_tracks.h"
-#include "player/video_aspect.h"
 
 #include <QObject>
 #include <QString>
@@ -14,6 +13,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+enum class VideoAspect;
 struct mpv_event;
 struct mpv_event_property;
 

@@ -42,7 +42,8 @@ void SubtitleOverlay::paint(QPainter* painter)
     for (const QString& line : lines)
         textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
     textWidth = std::min(textWidth, width() - padding.left() - padding.right());
-    const QSizeF box(textWidth + padding.left() + padding.right(), step * lines.size() + padding.top() + padding.bottom());
+    const QSizeF box(textWidth + padding.left() + padding.right(),
+                     step * lines.size() + padding.top() + padding.bottom());
     const QRectF boxRect((width() - box.width()) / 2, height() - box.height(), box.width(), box.height());
     painter->fillRect(boxRect, background);
     painter->setPen(Qt::white);

@@ -2,12 +2,14 @@
 
 #include "player/video_view.h"
 
+#include <QGuiApplication>
 #include <QMetaObject>
 #include <QOpenGLContext>
 #include <QOpenGLFramebufferObject>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QtGui/qguiapplication_platform.h>
 #include <QtQuick/qsgtexture_platform.h>
 #include <mpv/render.h>
 #include <mpv/render_gl.h>
@@ -149,7 +151,13 @@ VideoNode* VideoNode::create(QQuickWindow* window, MpvPlayerPtr player, std::sha
     mpv_opengl_init_params glInit{&glProcAddress, nullptr};
     mpv_render_param glParams[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_OPENGL)},
                                    {MPV_RENDER_PARAM_OPENGL_INIT_PARAMS, &glInit},
+                                   {MPV_RENDER_PARAM_INVALID, nullptr},
                                    {MPV_RENDER_PARAM_INVALID, nullptr}};
+#if QT_CONFIG(xcb)
+    // On X11 libmpv can hand hardware-decoded frames to OpenGL without copying them.
+    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>())
+        glParams[2] = {MPV_RENDER_PARAM_X11_DISPLAY, x11->display()};
+#endif
     mpv_render_param swParams[] = {{MPV_RENDER_PARAM_API_TYPE, const_cast<char*>(MPV_RENDER_API_TYPE_SW)},
                                    {MPV_RENDER_PARAM_INVALID, nullptr}};
     mpv_render_context* context = nullptr;

@@ -3,7 +3,7 @@
 #include "player/playback_session.h"
 #include "player/screen_awake.h"
 #include "player/subtitle_overlay.h"
-#include "player/video_aspect.h"
+#include "data/playback_types.h"
 #include "player/video_nodes.h"
 
 #include <QQuickWindow>
@@ -14,7 +14,6 @@ VideoView::VideoView(QQuickItem* parent)
       screenAwake_(new ScreenAwake(this))
 {
     setFlag(ItemHasContents, true);
-    setClip(true);
 }
 
 VideoView::~VideoView()
@@ -42,10 +41,20 @@ void VideoView::setSession(PlaybackSession* session)
     if (session) {
         session->setRenderContextReady(false);
         session->setViewAttached(true);
-        connect(session, &QObject::destroyed, this, [this] { setSession(nullptr); });
+        connect(session, &QObject::destroyed, this, &VideoView::sessionGone);
         connect(session, &PlaybackSession::playingChanged, this, &VideoView::updateScreenAwake);
         applyAspect();
     }
+    updateScreenAwake();
+    update();
+    emit sessionChanged();
+}
+
+void VideoView::sessionGone()
+{
+    // The guarded pointer is already empty; drop the picture and let the display sleep again.
+    session_ = nullptr;
+    subtitles_->setSession(nullptr);
     updateScreenAwake();
     update();
     emit sessionChanged();
@@ -63,7 +72,7 @@ void VideoView::setAspect(const QString& aspect)
 void VideoView::applyAspect()
 {
     if (session_)
-        session_->setAspect(videoAspectFrom(aspect_).value_or(VideoAspect::FIT));
+        session_->setAspect(videoAspectNamed(aspect_).value_or(VideoAspect::FIT));
 }
 
 bool VideoView::drawsSubtitles() const
@@ -123,6 +132,11 @@ void VideoView::itemChange(ItemChange change, const ItemChangeData& value)
     QQuickItem::itemChange(change, value);
     if (change == ItemVisibleHasChanged || change == ItemSceneChange)
         updateScreenAwake();
+}
+
+bool VideoView::keepsScreenAwake() const
+{
+    return screenAwake_->isActive();
 }
 
 void VideoView::updateScreenAwake()

@@ -34,6 +34,8 @@ public:
     bool drawsSubtitles() const;
     void setDrawsSubtitles(bool draws);
     int framesRendered() const { return framesRendered_; }
+    // Whether the view is keeping the display awake (its session plays and the view is shown).
+    bool keepsScreenAwake() const;
 
     // For the render thread's node, delivered on the view's thread.
     void setRenderContextReady(bool ready);
@@ -50,6 +52,7 @@ protected:
     void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
+    void sessionGone();
     void applyAspect();
     void updateScreenAwake();
 

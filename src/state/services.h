@@ -9,8 +9,15 @@
 
 class AppDatabase;
 class SqliteKeyValueStore;
+class FileKeyCredentialCipher;
+class PlaybackPreferencesStore;
+class SortPreferencesStore;
+class ProfileSettingsStore;
+class ActivePlaylistStore;
 
 class Services {
+    struct Owned;
+
 public:
     ~Services();
 
@@ -23,10 +30,15 @@ public:
     static QString dataDirectory();
 
     AppDatabase& database;
+    PlaybackPreferencesStore& playbackPreferences;
+    SortPreferencesStore& sortPreferences;
+    ProfileSettingsStore& profileSettings;
+    ActivePlaylistStore& activePlaylist;
     SqliteKeyValueStore& keyValues;
+    // Seals provider logins and other secrets with the device key ("device.key").
+    FileKeyCredentialCipher& cipher;
 
 private:
-    Services(std::unique_ptr<AppDatabase> database, const QString& dataDirectory);
-    std::unique_ptr<AppDatabase> ownedDatabase_;
-    QString dataDirectory_;
+    explicit Services(std::unique_ptr<Owned> owned);
+    std::unique_ptr<Owned> owned_;
 };

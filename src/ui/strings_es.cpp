@@ -2,6 +2,7 @@
 
 #include "data/models.h"
 #include "ui/plural.h"
+#include "ui/library_phrases.h"
 #include "ui/table_helpers.h"
 
 // Spanish, neutral and informal (tú): "lista" for a playlist, "proveedor", "guía", "perfil",
@@ -11,6 +12,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+using library_phrases::byLibrary;
+using library_phrases::guillemets;
 using table_helpers::NamePair;
 using table_helpers::number;
 
@@ -21,15 +24,7 @@ QString seconds(int count)
 
 QString allOf(Library library)
 {
-    switch (library) {
-    case Library::LIVE:
-        return u"todos los canales"_s;
-    case Library::MOVIES:
-        return u"todas las películas"_s;
-    case Library::SERIES:
-        break;
-    }
-    return u"todas las series"_s;
+    return byLibrary(library, u"todos los canales", u"todas las películas", u"todas las series");
 }
 
 QString libraryName(Library library);
@@ -326,7 +321,7 @@ constexpr Strings table{
     .downloadCancel = u"Cancelar descarga",
     .downloadCancelTitle = u"¿Cancelar esta descarga?",
     .downloadCancelMessage = u"Lo descargado hasta ahora se borra de este equipo.",
-    .downloadKeep = u"Conservar",
+    .downloadKeep = u"Seguir descargando",
     .downloadMoveTop = u"Descargar a continuación",
     .downloadPause = u"Pausar descarga",
     .downloadResume = u"Reanudar descarga",
@@ -355,7 +350,7 @@ constexpr Strings table{
     .settingsDisplay = u"Pantalla",
     .posterSize = u"Tamaño de los pósteres",
     .posterSizeNote = u"Se aplica a Películas y Series en este perfil. Con la sincronización, el perfil lo lleva a tus otros dispositivos.",
-    .autoplayNext = u"Reproducir el siguiente episodio automáticamente",
+    .autoplayNext = u"Reproducción automática del siguiente episodio",
     .autoplayOn = u"Activado",
     .autoplayOnDetail = u"El siguiente episodio empieza tras una cuenta atrás de 5 segundos que puedes cancelar",
     .autoplayOffDetail = u"La reproducción se detiene y vuelve a la lista de episodios",
@@ -558,7 +553,7 @@ constexpr Strings table{
     .lastRefreshed = [](const QString& when) { return u"Última actualización: "_s + when; },
     .minutesLeft = [](int minutes) { return (minutes == 1 ? u"Queda "_s : u"Quedan "_s) + number(minutes) + u" min"_s; },
     .moreFrom = [](const QString& name) { return u"Más de "_s + name; },
-    .moreOptions = [](const QString& title) { return u"Más opciones de "_s + title; },
+    .moreOptions = [](const QString& title) { return u"Más opciones para "_s + title; },
     .moreWith = [](const QString& name) { return u"Más con "_s + name; },
     .nextEpisodeTitle = [](const QString& title) { return u"Episodio siguiente · "_s + title; },
     .noCategoryResults = [](Library library) {
@@ -570,7 +565,7 @@ constexpr Strings table{
     .personDepartment = [](const QString& department) {
         return table_helpers::translatedName(department, departments);
     },
-    .personEmpty = [](const QString& name) { return u"Ningún título de "_s + name + u" está en esta lista"_s; },
+    .personEmpty = [](const QString& name) { return u"Ninguno de los títulos de "_s + name + u" está en esta lista"_s; },
     .personTitlesCount = [](int count, const QString& playlist) {
         return plural::english(count, u"título"_s, u"títulos"_s) + u" en "_s + playlist;
     },
@@ -585,21 +580,21 @@ constexpr Strings table{
     },
     .providerLibrary = [](Library library) { return libraryName(library) + u" · Biblioteca del proveedor"_s; },
     .reconnecting = [](int attempt) { return u"Reconectando… ("_s + number(attempt) + u" de 5)"_s; },
-    .removeFrom = [](const QString& name) { return u"Quitar de "_s + name; },
+    .removeFrom = [](const QString& name) { return u"Quitar de "_s + guillemets(name); },
     .removePlaylistName = [](const QString& name) { return u"¿Quitar "_s + name + u"?"_s; },
-    .removedFrom = [](const QString& name) { return u"Se quitó de "_s + name; },
-    .resumeAt = [](const QString& position) { return u"Reanudar en "_s + position; },
+    .removedFrom = [](const QString& name) { return u"Se quitó de "_s + guillemets(name); },
+    .resumeAt = [](const QString& position) { return u"Reanudar desde "_s + position; },
     .resumeEpisode = [](const QString& episode) { return u"Reanudar "_s + episode; },
     .runtimeMinutes = en::runtimeMinutes,
     .searchDirectedBy = [](const QString& name) { return u"Dirigida por "_s + name; },
     .searchGenre = [](const QString& genre) { return u"Género: "_s + genre; },
     .searchHint = [](const QString& playlist) {
-        return u"Busca canales, películas y series de "_s + playlist
+        return u"Busca canales, películas y series en "_s + playlist
             + u" por nombre, género o reparto, y personas en TMDB."_s;
     },
     .searchLibrary = [](Library library) { return u"Buscar "_s + libraryNoun(library); },
     .searchNoResults = [](const QString& query, const QString& playlist) {
-        return u"Nada coincide con «"_s + query + u"» en "_s + playlist;
+        return u"No hay resultados para «"_s + query + u"» en "_s + playlist;
     },
     .searchWith = [](const QString& name) { return u"Con "_s + name; },
     .seasonEpisodesCount = [](int season, int count) {

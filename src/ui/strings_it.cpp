@@ -2,6 +2,7 @@
 
 #include "data/models.h"
 #include "ui/plural.h"
+#include "ui/library_phrases.h"
 #include "ui/table_helpers.h"
 
 // Italian, informal (tu): "playlist" (feminine, invariable), "provider", "guida", "profilo",
@@ -11,6 +12,8 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+using library_phrases::byLibrary;
+using library_phrases::guillemets;
 using table_helpers::NamePair;
 using table_helpers::number;
 
@@ -22,15 +25,7 @@ QString seconds(int count)
 // The whole library with its article: "tutti i film".
 QString allOf(Library library)
 {
-    switch (library) {
-    case Library::LIVE:
-        return u"tutti i canali"_s;
-    case Library::MOVIES:
-        return u"tutti i film"_s;
-    case Library::SERIES:
-        break;
-    }
-    return u"tutte le serie"_s;
+    return byLibrary(library, u"tutti i canali", u"tutti i film", u"tutte le serie");
 }
 
 QString libraryName(Library library);
@@ -50,7 +45,7 @@ constexpr NamePair departments[] = {
 constexpr Strings table{
     .appName = u"OLVA",
     .whoIsWatching = u"Chi sta guardando?",
-    .profilesTagline = u"I tuoi preferiti. Il punto giusto di ogni storia.",
+    .profilesTagline = u"I tuoi preferiti. Ogni storia da dove eri rimasto.",
     .addProfile = u"Aggiungi profilo",
     .profilesStayLocal = u"Profili e playlist restano su questo computer.",
     .disclaimerTitle = u"OLVA è solo un lettore multimediale",
@@ -328,8 +323,8 @@ constexpr Strings table{
     .downloadCancel = u"Annulla download",
     .downloadCancelTitle = u"Annullare questo download?",
     .downloadCancelMessage = u"La parte scaricata finora viene eliminata da questo computer.",
-    .downloadKeep = u"Mantieni",
-    .downloadMoveTop = u"Scarica per primo",
+    .downloadKeep = u"Continua a scaricare",
+    .downloadMoveTop = u"Scarica come prossimo",
     .downloadPause = u"Metti in pausa il download",
     .downloadResume = u"Riprendi il download",
     .downloadedEyebrow = u"Scaricato",
@@ -358,7 +353,7 @@ constexpr Strings table{
     .posterSize = u"Dimensione delle locandine",
     .posterSizeNote = u"Vale per Film e Serie in questo profilo. Con la sincronizzazione segue il profilo sugli altri tuoi dispositivi.",
     .autoplayNext = u"Riproduzione automatica dell'episodio successivo",
-    .autoplayOn = u"Attivata",
+    .autoplayOn = u"Attivato",
     .autoplayOnDetail = u"L'episodio successivo parte dopo un conto alla rovescia di 5 secondi che puoi annullare",
     .autoplayOffDetail = u"La riproduzione si ferma e torna all'elenco degli episodi",
     .controlBar = u"Barra dei comandi",
@@ -548,15 +543,8 @@ constexpr Strings table{
             + plural::english(items, u"elemento"_s, u"elementi"_s) + u" nel catalogo"_s;
     },
     .importingLibrary = [](Library library) {
-        switch (library) {
-        case Library::LIVE:
-            return u"Importazione dei canali…"_s;
-        case Library::MOVIES:
-            return u"Importazione dei film…"_s;
-        case Library::SERIES:
-            break;
-        }
-        return u"Importazione delle serie…"_s;
+        return byLibrary(library, u"Importazione dei canali…", u"Importazione dei film…",
+                         u"Importazione delle serie…");
     },
     .languageDeviceDetail = [](const QString& language) {
         return u"Come sul dispositivo: "_s + language;
@@ -570,15 +558,9 @@ constexpr Strings table{
     .moreWith = [](const QString& name) { return u"Altro con "_s + name; },
     .nextEpisodeTitle = [](const QString& title) { return u"Episodio successivo · "_s + title; },
     .noCategoryResults = [](Library library) {
-        switch (library) {
-        case Library::LIVE:
-            return u"Nessun canale trovato in questa categoria."_s;
-        case Library::MOVIES:
-            return u"Nessun film trovato in questa categoria."_s;
-        case Library::SERIES:
-            break;
-        }
-        return u"Nessuna serie trovata in questa categoria."_s;
+        return byLibrary(library, u"Nessun canale trovato in questa categoria.",
+                         u"Nessun film trovato in questa categoria.",
+                         u"Nessuna serie trovata in questa categoria.");
     },
     .pairPhoneVisit = [](const QString& address) {
         return u"Oppure vai su "_s + address + u" da qualsiasi telefono o computer e inserisci questo codice:"_s;
@@ -586,7 +568,7 @@ constexpr Strings table{
     .personDepartment = [](const QString& department) {
         return table_helpers::translatedName(department, departments);
     },
-    .personEmpty = [](const QString& name) { return u"Nessun titolo di "_s + name + u" è in questa playlist"_s; },
+    .personEmpty = [](const QString& name) { return u"Nessuno dei titoli di "_s + name + u" è in questa playlist"_s; },
     .personTitlesCount = [](int count, const QString& playlist) {
         return plural::english(count, u"titolo"_s, u"titoli"_s) + u" in "_s + playlist;
     },
@@ -601,9 +583,9 @@ constexpr Strings table{
     },
     .providerLibrary = [](Library library) { return libraryName(library) + u" · Raccolta del provider"_s; },
     .reconnecting = [](int attempt) { return u"Riconnessione… ("_s + number(attempt) + u" di 5)"_s; },
-    .removeFrom = [](const QString& name) { return u"Rimuovi da "_s + name; },
+    .removeFrom = [](const QString& name) { return u"Rimuovi da "_s + guillemets(name); },
     .removePlaylistName = [](const QString& name) { return u"Rimuovere "_s + name + u'?'; },
-    .removedFrom = [](const QString& name) { return u"Rimosso da "_s + name; },
+    .removedFrom = [](const QString& name) { return u"Rimosso da "_s + guillemets(name); },
     .resumeAt = [](const QString& position) { return u"Riprendi da "_s + position; },
     .resumeEpisode = [](const QString& episode) { return u"Riprendi "_s + episode; },
     .runtimeMinutes = en::runtimeMinutes,

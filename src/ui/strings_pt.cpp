@@ -2,6 +2,7 @@
 
 #include "data/models.h"
 #include "ui/plural.h"
+#include "ui/library_phrases.h"
 #include "ui/table_helpers.h"
 
 // Portuguese as written in Brazil, addressing the viewer as você: "lista" for a playlist, "provedor",
@@ -12,6 +13,7 @@
 using namespace Qt::StringLiterals;
 
 namespace {
+using library_phrases::byLibrary;
 using table_helpers::NamePair;
 using table_helpers::number;
 
@@ -23,15 +25,7 @@ QString seconds(int count)
 // The whole library with its article: "todos os filmes".
 QString allOf(Library library)
 {
-    switch (library) {
-    case Library::LIVE:
-        return u"todos os canais"_s;
-    case Library::MOVIES:
-        return u"todos os filmes"_s;
-    case Library::SERIES:
-        break;
-    }
-    return u"todas as séries"_s;
+    return byLibrary(library, u"todos os canais", u"todos os filmes", u"todas as séries");
 }
 
 QString libraryName(Library library);
@@ -327,7 +321,7 @@ constexpr Strings table{
     .downloadCancel = u"Cancelar download",
     .downloadCancelTitle = u"Cancelar este download?",
     .downloadCancelMessage = u"A parte baixada até agora é apagada deste computador.",
-    .downloadKeep = u"Manter",
+    .downloadKeep = u"Continuar baixando",
     .downloadMoveTop = u"Baixar em seguida",
     .downloadPause = u"Pausar download",
     .downloadResume = u"Retomar download",
@@ -565,15 +559,9 @@ constexpr Strings table{
     .moreWith = [](const QString& name) { return u"Mais com "_s + name; },
     .nextEpisodeTitle = [](const QString& title) { return u"Próximo episódio · "_s + title; },
     .noCategoryResults = [](Library library) {
-        switch (library) {
-        case Library::LIVE:
-            return u"Nenhum canal encontrado nesta categoria."_s;
-        case Library::MOVIES:
-            return u"Nenhum filme encontrado nesta categoria."_s;
-        case Library::SERIES:
-            break;
-        }
-        return u"Nenhuma série encontrada nesta categoria."_s;
+        return byLibrary(library, u"Nenhum canal encontrado nesta categoria.",
+                         u"Nenhum filme encontrado nesta categoria.",
+                         u"Nenhuma série encontrada nesta categoria.");
     },
     .pairPhoneVisit = [](const QString& address) {
         return u"Ou acesse "_s + address + u" em qualquer celular ou computador e digite este código:"_s;
@@ -581,7 +569,7 @@ constexpr Strings table{
     .personDepartment = [](const QString& department) {
         return table_helpers::translatedName(department, departments);
     },
-    .personEmpty = [](const QString& name) { return u"Nenhum título de "_s + name + u" está nesta lista"_s; },
+    .personEmpty = [](const QString& name) { return u"Nenhum dos títulos de "_s + name + u" está nesta lista"_s; },
     .personTitlesCount = [](int count, const QString& playlist) {
         return plural::french(count, u"título"_s, u"títulos"_s) + u" em "_s + playlist;
     },
@@ -596,10 +584,10 @@ constexpr Strings table{
     },
     .providerLibrary = [](Library library) { return libraryName(library) + u" · Biblioteca do provedor"_s; },
     .reconnecting = [](int attempt) { return u"Reconectando… ("_s + number(attempt) + u" de 5)"_s; },
-    .removeFrom = [](const QString& name) { return u"Remover de "_s + name; },
+    .removeFrom = [](const QString& name) { return u"Remover de “"_s + name + u'”'; },
     .removePlaylistName = [](const QString& name) { return u"Remover "_s + name + u'?'; },
-    .removedFrom = [](const QString& name) { return u"Removido de "_s + name; },
-    .resumeAt = [](const QString& position) { return u"Continuar de "_s + position; },
+    .removedFrom = [](const QString& name) { return u"Removido de “"_s + name + u'”'; },
+    .resumeAt = [](const QString& position) { return u"Continuar a partir de "_s + position; },
     .resumeEpisode = [](const QString& episode) { return u"Continuar "_s + episode; },
     .runtimeMinutes = en::runtimeMinutes,
     .searchDirectedBy = [](const QString& name) { return u"Direção de "_s + name; },
@@ -610,7 +598,7 @@ constexpr Strings table{
     },
     .searchLibrary = [](Library library) { return u"Buscar "_s + libraryNoun(library); },
     .searchNoResults = [](const QString& query, const QString& playlist) {
-        return u"Nada corresponde a “"_s + query + u"” em "_s + playlist;
+        return u"Nenhum resultado para “"_s + query + u"” em "_s + playlist;
     },
     .searchWith = [](const QString& name) { return u"Com "_s + name; },
     .seasonEpisodesCount = [](int season, int count) {

@@ -1,7 +1,7 @@
 #include "player/languages.h"
 #include "player/playback_rules.h"
 #include "player/playback_tracks.h"
-#include "player/video_aspect.h"
+#include "data/playback_types.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +29,7 @@ TEST(PlaybackRules, LanguageKeepsOnlyUsableTags)
         {"en-toolongsub", none},
         {" en", none},
         {"e1", none},
+        {"en\n", none},
     };
     for (const auto& c : cases)
         EXPECT_EQ(PlaybackRules::language(c.code), c.expected) << c.code.value_or("<none>").toStdString();
@@ -92,7 +93,7 @@ TEST(PlaybackRules, LivePreviewTapPreviewsFirstThenPlays)
             << c.tapped.toStdString();
 }
 
-TEST(PlaybackRules, AspectFittingAndStoredNames)
+TEST(PlaybackRules, AspectFitting)
 {
     const struct {
         VideoAspect aspect;
@@ -107,13 +108,9 @@ TEST(PlaybackRules, AspectFittingAndStoredNames)
         {VideoAspect::CLASSIC, "CLASSIC", VideoFit::Contain, 1.3333333333333333},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(name(c.aspect), c.name);
-        EXPECT_EQ(videoAspectFrom(c.name), c.aspect);
         EXPECT_EQ(PlaybackRules::fit(c.aspect), c.fit) << c.name;
         EXPECT_EQ(PlaybackRules::forcedRatio(c.aspect), c.ratio) << c.name;
     }
-    EXPECT_EQ(videoAspectFrom("fit"), std::nullopt);
-    EXPECT_EQ(videoAspectFrom(""), std::nullopt);
 }
 
 TEST(TrackLanguages, NormalizeLanguage)

@@ -56,10 +56,10 @@ void expectFullPlayback(PlaybackSession& session, const QString& url)
 {
     QSignalSpy errors(&session, &PlaybackSession::errorOccurred);
     session.open(url);
-    ASSERT_TRUE(processEventsUntil([&] { return session.duration() > 0 && session.playing(); }, 10000));
+    ASSERT_TRUE(processEventsUntil([&] { return session.duration() > 0 && session.playing(); }, playerWaitMs));
     EXPECT_NEAR(double(session.duration()), 4000.0, 100.0);
 
-    ASSERT_TRUE(processEventsUntil([&] { return session.audioTracks().size() == 2; }));
+    ASSERT_TRUE(processEventsUntil([&] { return session.audioTracks().size() == 2; }, playerWaitMs));
     const auto& audio = session.audioTracks();
     EXPECT_EQ(audio[0].language, "eng");
     EXPECT_EQ(audio[0].title, "English");
@@ -69,21 +69,21 @@ void expectFullPlayback(PlaybackSession& session, const QString& url)
     EXPECT_EQ(session.subtitleTracks()[0].language, "eng");
     EXPECT_EQ(session.audioTrack(), audio[0].id);
 
-    ASSERT_TRUE(processEventsUntil([&] { return session.position() > 300; }));
+    ASSERT_TRUE(processEventsUntil([&] { return session.position() > 300; }, playerWaitMs));
 
     session.pause();
-    ASSERT_TRUE(processEventsUntil([&] { return !session.playing(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !session.playing(); }, playerWaitMs));
     const qint64 pausedAt = session.position();
     processEventsUntil([] { return false; }, 300);
     EXPECT_EQ(session.position(), pausedAt);
 
     session.seek(2500);
-    ASSERT_TRUE(processEventsUntil([&] { return std::abs(session.position() - 2500) < 100; }));
+    ASSERT_TRUE(processEventsUntil([&] { return std::abs(session.position() - 2500) < 100; }, playerWaitMs));
     EXPECT_FALSE(session.playing());
 
     session.seek(3700);
     session.play();
-    ASSERT_TRUE(processEventsUntil([&] { return session.completed(); }, 5000));
+    ASSERT_TRUE(processEventsUntil([&] { return session.completed(); }, playerWaitMs));
     EXPECT_FALSE(session.playing()) << "the end stays on screen, paused";
     session.seek(1000);
     EXPECT_FALSE(session.completed()) << "a seek clears the end";
@@ -108,7 +108,8 @@ TEST_F(PlaybackSessionTest, OpensPausedAtAStartPosition)
 {
     auto session = openReady();
     session->open(media, 2000, false);
-    ASSERT_TRUE(processEventsUntil([&] { return session->duration() > 0 && session->position() >= 1900; }));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return session->duration() > 0 && session->position() >= 1900; }, playerWaitMs));
     processEventsUntil([] { return false; }, 300);
     EXPECT_FALSE(session->playing());
     EXPECT_NEAR(double(session->position()), 2000.0, 100.0);
@@ -119,7 +120,7 @@ TEST_F(PlaybackSessionTest, MediaOpenedBeforeReadyWaitsForTheConfiguration)
     auto session = headlessEngine().open(1 << 24, true, QStringLiteral("Sample"));
     EXPECT_FALSE(session->isReady());
     session->open(media);
-    ASSERT_TRUE(processEventsUntil([&] { return session->playing(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return session->playing(); }, playerWaitMs));
     EXPECT_TRUE(session->isReady());
     EXPECT_EQ(property(*session, "network-timeout"), "20.000000");
     EXPECT_EQ(property(*session, "stream-lavf-o"), "reconnect=1,reconnect_streamed=1,reconnect_delay_max=4");
@@ -131,24 +132,24 @@ TEST_F(PlaybackSessionTest, SelectsTracksByPreferredLanguage)
 {
     auto session = openReady();
     session->open(media);
-    ASSERT_TRUE(processEventsUntil([&] { return session->audioTracks().size() == 2; }));
+    ASSERT_TRUE(processEventsUntil([&] { return session->audioTracks().size() == 2; }, playerWaitMs));
 
     const auto german = preferredAudioTrack(session->audioTracks(), QStringLiteral("ger"));
     ASSERT_TRUE(german);
     EXPECT_EQ(*german, session->audioTracks()[1].id);
     session->setAudioTrack(*german);
-    ASSERT_TRUE(processEventsUntil([&] { return session->audioTrack() == *german; }));
+    ASSERT_TRUE(processEventsUntil([&] { return session->audioTrack() == *german; }, playerWaitMs));
 
     const auto english = preferredSubtitleTrack(session->subtitleTracks(), std::nullopt, QStringLiteral("en"));
     ASSERT_TRUE(english);
     session->setSubtitleTrack(*english);
-    ASSERT_TRUE(processEventsUntil([&] { return session->subtitleTrack() == *english; }));
-    EXPECT_TRUE(processEventsUntil([&] { return session->subtitleText() == "Hello from the subtitles"; }))
+    ASSERT_TRUE(processEventsUntil([&] { return session->subtitleTrack() == *english; }, playerWaitMs));
+    EXPECT_TRUE(processEventsUntil([&] { return session->subtitleText() == "Hello from the subtitles"; }, playerWaitMs))
         << "subtitle lines are reported for the view to draw";
 
     session->setSubtitleTrack(QStringLiteral("no"));
-    ASSERT_TRUE(processEventsUntil([&] { return session->subtitleTrack() == "no"; }));
-    EXPECT_TRUE(processEventsUntil([&] { return session->subtitleText().isEmpty(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return session->subtitleTrack() == "no"; }, playerWaitMs));
+    EXPECT_TRUE(processEventsUntil([&] { return session->subtitleText().isEmpty(); }, playerWaitMs));
 }
 
 TEST_F(PlaybackSessionTest, RateAndVolume)
@@ -157,10 +158,10 @@ TEST_F(PlaybackSessionTest, RateAndVolume)
     session->setRate(1.5);
     session->setRate(0);
     session->setVolume(0);
-    ASSERT_TRUE(processEventsUntil([&] { return property(*session, "volume") == "0.000000"; }));
+    ASSERT_TRUE(processEventsUntil([&] { return property(*session, "volume") == "0.000000"; }, playerWaitMs));
     EXPECT_EQ(property(*session, "speed"), "1.500000");
     session->setVolume(100);
-    ASSERT_TRUE(processEventsUntil([&] { return property(*session, "volume") == "100.000000"; }));
+    ASSERT_TRUE(processEventsUntil([&] { return property(*session, "volume") == "100.000000"; }, playerWaitMs));
 }
 
 TEST_F(PlaybackSessionTest, AStreamThatCannotOpenReportsAFailure)
@@ -191,10 +192,23 @@ TEST_F(PlaybackSessionTest, AStreamThatCannotOpenReportsAFailure)
         auto session = openReady();
         QSignalSpy errors(session.get(), &PlaybackSession::errorOccurred);
         session->open(c.url);
-        ASSERT_TRUE(processEventsUntil([&] { return errors.count() > 0; }, 15000));
+        ASSERT_TRUE(processEventsUntil([&] { return errors.count() > 0; }, playerWaitMs));
         EXPECT_FALSE(errors.first().first().toString().isEmpty());
         EXPECT_FALSE(session->playing());
     }
+}
+
+TEST_F(PlaybackSessionTest, AServerThatNeverAnswersTimesOut)
+{
+    QTcpServer silent; // takes connections and never says a word
+    ASSERT_TRUE(silent.listen(QHostAddress::LocalHost, 0));
+    auto session = openReady();
+    // The engine allows 20 s; a shorter limit keeps the test quick on the same path.
+    mpv_set_property_string(session->player()->handle(), "network-timeout", "2");
+    QSignalSpy errors(session.get(), &PlaybackSession::errorOccurred);
+    session->open(QStringLiteral("http://127.0.0.1:%1/live.ts").arg(silent.serverPort()));
+    EXPECT_TRUE(processEventsUntil([&] { return errors.count() > 0; }, playerWaitMs));
+    EXPECT_FALSE(session->playing());
 }
 
 TEST_F(PlaybackSessionTest, ASessionDisposedWhilePlayingStopsCleanly)
@@ -202,7 +216,7 @@ TEST_F(PlaybackSessionTest, ASessionDisposedWhilePlayingStopsCleanly)
     for (int i = 0; i < 5; ++i) {
         auto session = openReady();
         session->open(server.url("/sample.mkv").toString());
-        processEventsUntil([&] { return session->playing(); });
+        processEventsUntil([&] { return session->playing(); }, playerWaitMs);
     }
     waitForPlayerDisposals();
 }

@@ -1,5 +1,6 @@
 #include "player/screen_awake.h"
 #include "support/event_loop.h"
+#include "test_media.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -61,15 +62,15 @@ TEST_F(ScreenAwakeTest, InhibitsWhileActiveAndReleasesItsCookie)
     ScreenAwake awake(*client);
     awake.setActive(true);
     awake.setActive(true);
-    ASSERT_TRUE(processEventsUntil([&] { return screenSaver.inhibitors.size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return screenSaver.inhibitors.size() == 1; }, playerWaitMs));
     EXPECT_EQ(screenSaver.inhibitors[0], "OLVA/Playing video");
     processEventsUntil([] { return false; }, 100);
 
     awake.setActive(false);
-    ASSERT_TRUE(processEventsUntil([&] { return screenSaver.released == QList<uint>{42}; }));
+    ASSERT_TRUE(processEventsUntil([&] { return screenSaver.released == QList<uint>{42}; }, playerWaitMs));
 
     awake.setActive(true);
-    ASSERT_TRUE(processEventsUntil([&] { return screenSaver.inhibitors.size() == 2; }));
+    ASSERT_TRUE(processEventsUntil([&] { return screenSaver.inhibitors.size() == 2; }, playerWaitMs));
     processEventsUntil([] { return false; }, 100);
 }
 
@@ -84,7 +85,7 @@ TEST_F(ScreenAwakeTest, ACookieThatArrivesLateIsStillReleased)
         ScreenAwake awake(*client);
         awake.setActive(true); // destroyed before the reply
     }
-    ASSERT_TRUE(processEventsUntil([&] { return screenSaver.released.size() == 2; }));
+    ASSERT_TRUE(processEventsUntil([&] { return screenSaver.released.size() == 2; }, playerWaitMs));
     EXPECT_EQ(screenSaver.inhibitors.size(), 2);
 }
 

@@ -9,3 +9,6 @@ QString testMediaPath();
 
 // Path of a file that does not exist, inside the same temporary directory.
 QString missingMediaPath();
+
+// How long tests wait for the player: generous, because builds may share the machine's cores.
+constexpr int playerWaitMs = 20000;

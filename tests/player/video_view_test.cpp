@@ -6,6 +6,8 @@
 #include "test_media.h"
 
 #include <QDir>
+#include <QQmlComponent>
+#include <QQmlEngine>
 #include <QQuickWindow>
 #include <QSGRendererInterface>
 #include <gtest/gtest.h>
@@ -62,6 +64,17 @@ protected:
         waitForPlayerDisposals();
     }
 
+    // Shows the view on the session and opens the media; returns once frames are drawn.
+    bool showAndOpen(std::optional<qint64> startMs, bool play)
+    {
+        view->setSession(session.get());
+        window.show();
+        runTask(session->waitReady());
+        session->open(media, startMs, play);
+        return processEventsUntil([&] { return session->duration() > 0 && view->framesRendered() > 2; },
+                                 playerWaitMs);
+    }
+
     QString media;
     QQuickWindow window;
     VideoView* view = nullptr;
@@ -77,15 +90,16 @@ TEST_F(VideoViewTest, MediaWaitsForTheRenderContextThenShowsFrames)
     EXPECT_EQ(session->duration(), 0) << "nothing loads before the view can draw";
 
     window.show();
-    ASSERT_TRUE(processEventsUntil([&] { return session->duration() > 0 && view->framesRendered() > 0; }, 10000));
+    ASSERT_TRUE(
+        processEventsUntil([&] { return session->duration() > 0 && view->framesRendered() > 0; }, playerWaitMs));
     char* width = mpv_get_property_string(session->player()->handle(), "video-params/w");
     EXPECT_STREQ(width, "320") << "the video was opened with a video output";
     mpv_free(width);
 
-    ASSERT_TRUE(processEventsUntil([&] { return session->subtitleTracks().size() == 1; }));
+    ASSERT_TRUE(processEventsUntil([&] { return session->subtitleTracks().size() == 1; }, playerWaitMs));
     session->setSubtitleTrack(session->subtitleTracks()[0].id);
     session->seek(1000); // a paused player shows the new track's line once it decodes again
-    ASSERT_TRUE(processEventsUntil([&] { return !session->subtitleText().isEmpty(); }));
+    ASSERT_TRUE(processEventsUntil([&] { return !session->subtitleText().isEmpty(); }, playerWaitMs));
     processEventsUntil([] { return false; }, 300);
     const QImage shot = window.grabWindow();
     const QString path = save(shot, QStringLiteral("video-view-%1.png").arg(apiName(window)));
@@ -107,15 +121,10 @@ TEST_F(VideoViewTest, MediaWaitsForTheRenderContextThenShowsFrames)
 
 TEST_F(VideoViewTest, AspectChangesHowThePictureFits)
 {
-    view->setSession(session.get());
-    window.show();
-    runTask(session->waitReady());
-    session->open(media, 1000, false);
-    ASSERT_TRUE(processEventsUntil([&] { return session->duration() > 0 && view->framesRendered() > 0; }, 10000));
-
+    ASSERT_TRUE(showAndOpen(1000, false));
     view->setAspect(QStringLiteral("STRETCH"));
     const int frames = view->framesRendered();
-    ASSERT_TRUE(processEventsUntil([&] { return view->framesRendered() > frames; }));
+    ASSERT_TRUE(processEventsUntil([&] { return view->framesRendered() > frames; }, playerWaitMs));
     processEventsUntil([] { return false; }, 300);
     const QImage stretched = window.grabWindow();
     save(stretched, QStringLiteral("video-view-stretch-%1.png").arg(apiName(window)));
@@ -124,14 +133,46 @@ TEST_F(VideoViewTest, AspectChangesHowThePictureFits)
 
 TEST_F(VideoViewTest, ViewRemovedBeforeTheSessionEnds)
 {
-    view->setSession(session.get());
-    window.show();
-    runTask(session->waitReady());
-    session->open(media);
-    ASSERT_TRUE(processEventsUntil([&] { return view->framesRendered() > 2; }, 10000));
+    ASSERT_TRUE(showAndOpen(std::nullopt, true));
     delete std::exchange(view, nullptr);
     processEventsUntil([] { return false; }, 200);
     EXPECT_TRUE(session->playing()) << "the session goes on without its view";
+}
+
+TEST_F(VideoViewTest, SessionDisposedWhileItsViewIsShown)
+{
+    ASSERT_TRUE(showAndOpen(std::nullopt, true));
+    EXPECT_TRUE(view->keepsScreenAwake());
+    session->pause();
+    ASSERT_TRUE(processEventsUntil([&] { return !view->keepsScreenAwake(); }, playerWaitMs));
+    session->play();
+    ASSERT_TRUE(processEventsUntil([&] { return view->keepsScreenAwake(); }, playerWaitMs));
+
+    session.reset();
+    EXPECT_EQ(view->session(), nullptr);
+    EXPECT_FALSE(view->keepsScreenAwake());
+    processEventsUntil([] { return false; }, 200);
+    const int frames = view->framesRendered();
+    const QImage shot = window.grabWindow();
+    EXPECT_EQ(shot.pixelColor(320, 60), QColor(Qt::darkGray)) << "the picture is gone";
+    processEventsUntil([] { return false; }, 200);
+    EXPECT_EQ(view->framesRendered(), frames);
+}
+
+TEST(VideoViewQml, ViewAndSessionAreAvailableToQml)
+{
+    registerPlaybackQmlTypes();
+    QQmlEngine engine;
+    QQmlComponent component(&engine);
+    component.setData("import QtQuick\nimport Olva.Playback 1.0\nVideoView { aspect: \"CROP\" }", QUrl());
+    std::unique_ptr<QObject> object(component.create());
+    ASSERT_NE(object, nullptr) << component.errorString().toStdString();
+    auto* view = qobject_cast<VideoView*>(object.get());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->aspect(), "CROP");
+    auto session = drawingEngine().open(1 << 20, false, QStringLiteral("Sample"));
+    EXPECT_TRUE(object->setProperty("session", QVariant::fromValue(session.get())));
+    EXPECT_EQ(view->session(), session.get());
 }
 
 } // namespace

@@ -95,8 +95,8 @@ void StaticHttpServer::respond(QTcpSocket* socket, const QByteArray& method, con
         write("200 OK", {type, "Accept-Ranges: bytes"}, body);
         return;
     }
-    static const QRegularExpression spec(QStringLiteral("^bytes=(\\d*)-(\\d*)$"));
-    const auto match = spec.match(QString::fromLatin1(range));
+    static const QRegularExpression byteRange(QStringLiteral("^bytes=(\\d*)-(\\d*)$"));
+    const auto match = byteRange.match(QString::fromLatin1(range));
     const qint64 size = body.size();
     qint64 first = -1, last = size - 1;
     if (match.hasMatch() && !match.captured(1).isEmpty()) {

@@ -136,6 +136,9 @@ TEST(M3uParser, SplitsExtInfAndReadsAttributes)
         {R"(-1 tvg-id="a")", "", {{"tvg-id", "a"}}},
         {R"(-1,)", "", {}},
         {R"(-1 a="1" a="2",T)", "T", {{"a", "1"}, {"a", "2"}}},
+        {R"(-1 a="x,y" b="p,q",T, with comma)", "T, with comma", {{"a", "x,y"}, {"b", "p,q"}}},
+        {R"(-1 a="x" "y,z" b="w",T)", "T", {{"a", "x"}, {"b", "w"}}},
+        {R"(-1 a="x",b="y",T)", "b=\"y\",T", {{"a", "x"}}},
     };
     for (const auto& c : cases) {
         const QString text = QString::fromUtf8(c.line);

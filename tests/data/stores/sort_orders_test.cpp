@@ -168,3 +168,29 @@ TEST(SortRules, AvailabilitySupports)
         EXPECT_EQ(onlyRating.supports(order), expected) << sortCode(order).toStdString();
     }
 }
+
+TEST(SortRules, LabelsAndUnavailableReasons)
+{
+    EXPECT_EQ(SortRules::titleSortLabel(Library::LIVE, TitleSort::provider), "Channel number");
+    EXPECT_EQ(SortRules::titleSortLabel(Library::MOVIES, TitleSort::provider), "Provider order");
+    EXPECT_EQ(SortRules::titleSortLabel(Library::SERIES, TitleSort::nameDesc), u"Name Z \u2192 A"_qs);
+    EXPECT_EQ(SortRules::titleSortLabel(Library::MOVIES, TitleSort::rating), "Rating, highest first");
+
+    const SortAvailability notImported{false, false, false, false};
+    const SortAvailability imported{false, true, false, true};
+    struct Case {
+        TitleSort order;
+        SortAvailability availability;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {TitleSort::name, notImported, std::nullopt},
+        {TitleSort::year, notImported, "Available after the playlist refreshes"},
+        {TitleSort::year, imported, std::nullopt},
+        {TitleSort::rating, imported, "This playlist does not send ratings"},
+        {TitleSort::added, imported, "This playlist does not send dates added"},
+        {TitleSort::year, SortAvailability{true, false, true, true}, "This playlist does not send years"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SortRules::unavailableReason(c.order, c.availability), c.expected) << sortCode(c.order).toStdString();
+}

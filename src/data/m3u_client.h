@@ -1,0 +1,78 @@
+#pragma once
+
+// Makes an M3U playlist look like a provider to the playlist repository: downloads (or reads) the
+// playlist, parses it while it arrives, builds the catalog and keeps the snapshot of stream URLs
+// and episodes, in memory and sealed in the database.
+
+#include "data/http.h"
+#include "data/xtream_client.h"
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+class M3uCatalog;
+class M3uSnapshotStore;
+class ProviderRequestGate;
+struct M3uSnapshot;
+
+struct M3uClientLimits {
+    // A longer download fails with errM3uTooLarge (the parser keeps at most 200 000 entries).
+    qint64 characters = 268435456;
+    // A finished load serves later callers this long.
+    qint64 cacheLifeMs = 600000;
+};
+
+class M3uClient : public XtreamClient {
+public:
+    using Limits = M3uClientLimits;
+
+    M3uClient(ProviderRequestGate& gate, HttpTransport transport, Limits limits = {});
+    ~M3uClient() override;
+
+    // Where snapshots are kept between runs; none keeps them in memory only.
+    void setStore(M3uSnapshotStore* store) { store_ = store; }
+
+    // Loads the playlist, which stays cached for the import that follows.
+    QCoro::Task<void> validate(QString baseUrl, Credentials credentials,
+                               std::optional<QString> playlistId = std::nullopt) override;
+    QCoro::Task<LibrarySnapshot> library(QString playlistId, QString baseUrl, Credentials credentials,
+                                         Library library) override;
+    QCoro::Task<DetailSnapshot> details(QString baseUrl, Credentials credentials, ItemRow item) override;
+
+    QCoro::Task<QString> streamUrl(QString playlistId, Credentials credentials, QString remoteId);
+    QCoro::Task<QStringList> guideUrls(QString playlistId, Credentials credentials);
+
+    // Parses a file's text at once and caches it; raises ProviderException(errNotM3u) when it has no
+    // entries.
+    std::shared_ptr<const M3uCatalog> importText(const QString& playlistId, const QString& text);
+    // Drops the cached load of a source, so that the next load downloads again.
+    void forget(const QString& source, const std::optional<QString>& playlistId = std::nullopt);
+    // Drops the playlist's snapshot and catalog from memory.
+    void drop(const QString& playlistId);
+
+private:
+    class Load;
+    using CatalogPtr = std::shared_ptr<const M3uCatalog>;
+
+    QCoro::Task<CatalogPtr> load(QString source, std::optional<QString> playlistId);
+    QCoro::Task<CatalogPtr> fetch(QString source, std::optional<QString> playlistId);
+    QCoro::Task<CatalogPtr> download(QString url);
+    QCoro::Task<CatalogPtr> readFile(std::optional<QString> playlistId);
+    QCoro::Task<std::shared_ptr<const M3uSnapshot>> snapshot(QString playlistId, Credentials credentials);
+    QCoro::Task<void> hold(QString playlistId, CatalogPtr catalog);
+
+    ProviderRequestGate& gate_;
+    HttpTransport transport_;
+    Limits limits_;
+    M3uSnapshotStore* store_ = nullptr;
+    struct Started {
+        qint64 at = 0;
+        std::shared_ptr<Load> load;
+    };
+    QHash<QString, Started> loads_;
+    QHash<QString, std::shared_ptr<const M3uSnapshot>> snapshots_;
+    QHash<QString, CatalogPtr> catalogs_;
+};

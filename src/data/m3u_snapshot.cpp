@@ -1,0 +1,170 @@
+#include "data/m3u_snapshot.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <algorithm>
+#include <stdexcept>
+
+namespace {
+
+// A JSON string literal. Written by hand: building a QJsonObject of 200 000 members one by one
+// costs quadratic time.
+bool needsEscape(QChar c) { return c.unicode() < 0x20 || c == u'"' || c == u'\\'; }
+
+void appendJsonString(QString& out, QStringView text)
+{
+    out += u'"';
+    if (std::none_of(text.begin(), text.end(), needsEscape)) {
+        out += text;
+        out += u'"';
+        return;
+    }
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case '"': out += u"\\\""; break;
+        case '\\': out += u"\\\\"; break;
+        case '\n': out += u"\\n"; break;
+        case '\r': out += u"\\r"; break;
+        case '\t': out += u"\\t"; break;
+        default:
+            if (c.unicode() < 0x20)
+                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
+            else
+                out += c;
+        }
+    }
+    out += u'"';
+}
+
+void appendEpisode(QString& out, const M3uEpisode& episode)
+{
+    out += u"{\"id\":";
+    appendJsonString(out, episode.id);
+    out += u",\"title\":";
+    appendJsonString(out, episode.title);
+    out += QStringLiteral(",\"season\":%1,\"episode\":%2,\"extension\":").arg(episode.season).arg(episode.episode);
+    appendJsonString(out, episode.extension);
+    out += u",\"logo\":";
+    if (episode.logo)
+        appendJsonString(out, *episode.logo);
+    else
+        out += u"null";
+    out += u'}';
+}
+
+[[noreturn]] void malformed() { throw std::invalid_argument("Malformed M3U snapshot"); }
+
+int integer(const QJsonValue& value)
+{
+    const double number = value.toDouble();
+    if (!value.isDouble() || number != double(qint64(number)) || number < INT_MIN || number > INT_MAX)
+        malformed();
+    return int(number);
+}
+
+} // namespace
+
+QJsonObject M3uEpisode::toJson() const
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("id"), id);
+    object.insert(QStringLiteral("title"), title);
+    object.insert(QStringLiteral("season"), season);
+    object.insert(QStringLiteral("episode"), episode);
+    object.insert(QStringLiteral("extension"), extension);
+    object.insert(QStringLiteral("logo"), logo ? QJsonValue(*logo) : QJsonValue(QJsonValue::Null));
+    return object;
+}
+
+M3uEpisode M3uEpisode::fromJson(const QJsonValue& value)
+{
+    const QJsonObject object = value.toObject();
+    const QJsonValue id = object.value(QStringLiteral("id"));
+    const QJsonValue title = object.value(QStringLiteral("title"));
+    const QJsonValue extension = object.value(QStringLiteral("extension"));
+    const QJsonValue logo = object.value(QStringLiteral("logo"));
+    if (!value.isObject() || !id.isString() || !title.isString() || !extension.isString()
+        || !(logo.isString() || logo.isNull()))
+        malformed();
+    return M3uEpisode{id.toString(),
+                      title.toString(),
+                      integer(object.value(QStringLiteral("season"))),
+                      integer(object.value(QStringLiteral("episode"))),
+                      extension.toString(),
+                      logo.isString() ? std::optional<QString>(logo.toString()) : std::nullopt};
+}
+
+QString M3uSnapshot::encode() const
+{
+    QString out;
+    out.reserve(64 + streams.size() * 120);
+    out += u"{\"v\":1,\"streams\":{";
+    bool first = true;
+    for (auto it = streams.constBegin(); it != streams.constEnd(); ++it) {
+        if (!std::exchange(first, false))
+            out += u',';
+        appendJsonString(out, it.key());
+        out += u':';
+        appendJsonString(out, it.value());
+    }
+    out += u"},\"guideUrls\":[";
+    for (qsizetype i = 0; i < guideUrls.size(); ++i) {
+        if (i > 0)
+            out += u',';
+        appendJsonString(out, guideUrls[i]);
+    }
+    out += u"],\"episodes\":{";
+    first = true;
+    for (auto it = episodes.constBegin(); it != episodes.constEnd(); ++it) {
+        if (!std::exchange(first, false))
+            out += u',';
+        appendJsonString(out, it.key());
+        out += u":[";
+        for (size_t i = 0; i < it->size(); ++i) {
+            if (i > 0)
+                out += u',';
+            appendEpisode(out, (*it)[i]);
+        }
+        out += u']';
+    }
+    out += u"}}";
+    return out;
+}
+
+M3uSnapshot M3uSnapshot::decode(const QString& text)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        malformed();
+    const QJsonObject root = document.object();
+    const QJsonValue streams = root.value(QStringLiteral("streams"));
+    const QJsonValue episodes = root.value(QStringLiteral("episodes"));
+    if (!streams.isObject() || !episodes.isObject())
+        malformed();
+
+    M3uSnapshot snapshot;
+    const QJsonObject streamObject = streams.toObject();
+    snapshot.streams.reserve(streamObject.size());
+    for (auto it = streamObject.constBegin(); it != streamObject.constEnd(); ++it) {
+        if (!it.value().isString())
+            malformed();
+        snapshot.streams.insert(it.key(), it.value().toString());
+    }
+    const QJsonObject episodeObject = episodes.toObject();
+    for (auto it = episodeObject.constBegin(); it != episodeObject.constEnd(); ++it) {
+        if (!it.value().isArray())
+            malformed();
+        std::vector<M3uEpisode> list;
+        for (const QJsonValue& episode : it.value().toArray())
+            list.push_back(M3uEpisode::fromJson(episode));
+        snapshot.episodes.insert(it.key(), std::move(list));
+    }
+    const QJsonValue guideUrls = root.value(QStringLiteral("guideUrls"));
+    if (guideUrls.isArray())
+        for (const QJsonValue& url : guideUrls.toArray())
+            if (url.isString())
+                snapshot.guideUrls.append(url.toString());
+    return snapshot;
+}
