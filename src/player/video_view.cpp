@@ -72,7 +72,7 @@ void VideoView::setAspect(const QString& aspect)
 void VideoView::applyAspect()
 {
     if (session_)
-        session_->setAspect(videoAspectNamed(aspect_).value_or(VideoAspect::FIT));
+        session_->setAspect(videoAspectFrom(aspect_).value_or(VideoAspect::FIT));
 }
 
 bool VideoView::drawsSubtitles() const

@@ -43,8 +43,10 @@ void expectStorageFailurePage(AppLauncher& launcher)
     expectWindowFrame(window);
     auto* message = findItem(window, "storageFailedMessage");
     ASSERT_TRUE(processEventsUntil([&] { return (message = findItem(window, "storageFailedMessage")); }));
-    EXPECT_EQ(message->property("text").toString(),
+    EXPECT_EQ(message->property("title").toString(),
               "Could not open OLVA's storage on this computer. Check that the disk is not full, then restart OLVA.");
+    EXPECT_EQ(message->property("tone").toString(), "error");
+    EXPECT_EQ(message->property("icon").toString(), "alert");
     EXPECT_EQ(findItem(window, "startupRetry"), nullptr) << "the failure page offers no retry";
     EXPECT_EQ(findItem(window, "placeholderRoot"), nullptr);
 }
@@ -72,7 +74,7 @@ TEST(Startup, FailurePageFollowsTheLanguageAndItsDirection)
     auto* window = launcher.window();
     auto* message = findItem(window, "storageFailedMessage");
     ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->property("text").toString(), S().storageFailed.str());
+    EXPECT_EQ(message->property("title").toString(), S().storageFailed.str());
     EXPECT_NE(S().storageFailed.str(), tables::en()->storageFailed.str());
     auto* boundary = findItem(window, "debugBoundary");
     ASSERT_NE(boundary, nullptr);

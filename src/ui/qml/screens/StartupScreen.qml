@@ -23,12 +23,10 @@ Item {
             font.pixelSize: 40
             font.weight: Font.Bold
         }
-        BusyIndicator {
+        Spinner {
             anchors.horizontalCenter: parent.horizontalCenter
-            width: 56
-            height: 56
-            running: true
-            palette.dark: Theme.accent
+            size: 56
+            color: Theme.accent
         }
         Text {
             objectName: "startupStage"

@@ -6,29 +6,12 @@ Rectangle {
     objectName: "storageFailedPage"
     color: Theme.background
 
-    Column {
+    StateMessage {
+        objectName: "storageFailedMessage"
         anchors.centerIn: parent
-        width: Math.min(parent.width - 48, 520)
-        spacing: 16
-
-        Text {
-            anchors.horizontalCenter: parent.horizontalCenter
-            text: "\u26A0"
-            color: Theme.error
-            font.pixelSize: 40
-            Accessible.ignored: true
-        }
-        Text {
-            objectName: "storageFailedMessage"
-            width: parent.width
-            text: Texts.storageFailed
-            color: Theme.error
-            font.family: Theme.bodyFamily
-            font.pixelSize: Theme.bodySize
-            wrapMode: Text.WordWrap
-            horizontalAlignment: Text.AlignHCenter
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: text
-        }
+        width: Math.min(parent.width - 48, 560)
+        tone: "error"
+        icon: "alert"
+        title: Texts.storageFailed
     }
 }
