@@ -14,6 +14,13 @@ class PlaybackPreferencesStore;
 class SortPreferencesStore;
 class ProfileSettingsStore;
 class ActivePlaylistStore;
+class PlaylistRepository;
+class SystemClock;
+class KeyValueProviderThrottleStore;
+class ProviderRequestGate;
+class IoTransport;
+class HttpXtreamClient;
+class M3uClient;
 
 class Services {
     struct Owned;
@@ -30,6 +37,7 @@ public:
     static QString dataDirectory();
 
     AppDatabase& database;
+    PlaylistRepository& playlists;
     PlaybackPreferencesStore& playbackPreferences;
     SortPreferencesStore& sortPreferences;
     ProfileSettingsStore& profileSettings;
@@ -37,6 +45,12 @@ public:
     SqliteKeyValueStore& keyValues;
     // Seals provider logins and other secrets with the device key ("device.key").
     FileKeyCredentialCipher& cipher;
+    // Provider access shared by the repositories: every provider request passes the one gate.
+    SystemClock& clock;
+    ProviderRequestGate& requestGate;
+    IoTransport& transport;
+    HttpXtreamClient& xtream;
+    M3uClient& m3u;
 
 private:
     explicit Services(std::unique_ptr<Owned> owned);
