@@ -26,6 +26,8 @@ void StallMeter::start()
 
 void StallMeter::stop()
 {
+    // The loop may not have turned at all since the last tick.
+    longest_ = std::max(longest_, clock_.elapsed() - last_ - 1);
     timer_.stop();
 }
 

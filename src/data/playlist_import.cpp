@@ -9,6 +9,8 @@
 #include "data/xtream_client.h"
 
 #include <QStringList>
+#include <chrono>
+#include <qcoro/qcorotimer.h>
 
 QCoro::Task<void> PlaylistRepository::sync(QString id, bool force, ProgressCallback onProgress)
 {
@@ -106,6 +108,9 @@ QCoro::Task<void> PlaylistRepository::importLibraries(std::shared_ptr<ImportRun>
     for (const auto library : allLibraries) {
         run->library = library;
         run->report(ImportStage::IMPORTING);
+        // Parsing and storing a library hold the loop for a while; let it repaint in between.
+        auto turn = QCoro::sleepFor(std::chrono::milliseconds(0));
+        co_await std::move(turn);
         try {
             auto fetch = unlessCancelled(run, client.library(row.id, row.baseUrl, credentials, library));
             auto snapshot = co_await std::move(fetch);
