@@ -25,6 +25,9 @@ bench: build
 	@cmake --build $(BUILD) --target bench_all -j $(JOBS)
 	@bash scripts/run-benchmarks $(BUILD)
 
+demo: build
+	@bash scripts/demo $(BUILD)
+
 screenshot: build
 	@bash scripts/screenshot $(BUILD)
 

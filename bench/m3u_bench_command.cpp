@@ -45,6 +45,7 @@ int runM3uBench(const QStringList& args)
         std::fprintf(stderr, "cannot open %s\n", qPrintable(args[0]));
         return 1;
     }
+    BenchMemory::resetPeak();
     const long rssBefore = long(BenchMemory::resident() / 1024);
     const qint64 cpuBefore = cpuMs();
     QElapsedTimer timer;

@@ -1,10 +1,14 @@
-// olva-bench xmltv FILE [--now MS]: reads a guide file (plain or gzip) the way a download is read,
-// piece by piece through the gzip sniffer into the parser, and reports speed and memory.
+// olva-bench xmltv FILE [--now MS] [--decoded] [--store]: reads a guide file (plain or gzip) the way a
+// guide download is read, piece by piece through the gzip sniffer into the parser, and reports speed
+// and memory. --decoded hands the parser decoded text pieces instead (its text interface); --store
+// then stores the programmes into a new database the way a guide import does.
 
 #include "bench_commands.h"
 #include "bench_memory.h"
 
 #include "data/clock.h"
+#include "data/database.h"
+#include "data/guide_tables.h"
 #include "data/gzip.h"
 #include "data/xmltv_parser.h"
 #include "data/xmltv_programmes.h"
@@ -13,6 +17,8 @@
 #include <sys/resource.h>
 #include <QFile>
 #include <QJsonObject>
+#include <QStringDecoder>
+#include <QTemporaryDir>
 #include <cstdio>
 
 namespace {
@@ -27,19 +33,48 @@ double cpuSeconds()
     return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
+// Stores the programmes as a guide import does: one transaction, one prepared statement.
+void benchStore(const ProgrammeList& programmes, QJsonObject& result)
+{
+    QTemporaryDir directory;
+    auto database = AppDatabase::open(directory.filePath(QStringLiteral("olva.db")));
+    PlaylistRow playlist;
+    playlist.id = programmes.playlistId();
+    playlist.name = QStringLiteral("Bench");
+    database->putPlaylist(playlist);
+    GuideTables tables(*database);
+    GuideStatus status;
+    status.playlistId = playlist.id;
+    // the second round replaces the rows of the first, as every later import does
+    for (const char* round : {"storeFirst", "storeReplace"}) {
+        QElapsedTimer timer;
+        timer.start();
+        tables.replaceProgrammes(playlist.id, programmes, status);
+        const double seconds = double(timer.nsecsElapsed()) / 1e9;
+        result.insert(QLatin1String(round) + QLatin1String("Seconds"), seconds);
+        result.insert(QLatin1String(round) + QLatin1String("RowsPerSecond"), double(programmes.size()) / seconds);
+    }
+}
+
 int benchXmlTv(const QStringList& arguments)
 {
     QString path;
     qint64 now = nowMs();
+    bool store = false;
+    bool decoded = false;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         if (arguments[i] == QLatin1String("--now") && i + 1 < arguments.size())
             now = arguments[++i].toLongLong();
+        else if (arguments[i] == QLatin1String("--store"))
+            store = true;
+        else if (arguments[i] == QLatin1String("--decoded"))
+            decoded = true;
         else
             path = arguments[i];
     }
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "usage: olva-bench xmltv FILE [--now MS]\n");
+        std::fprintf(stderr, "usage: olva-bench xmltv FILE [--now MS] [--decoded] [--store]\n");
         return 2;
     }
     BenchMemory::resetPeak();
@@ -50,9 +85,13 @@ int benchXmlTv(const QStringList& arguments)
 
     XmlTvParser parser(QStringLiteral("bench"), now);
     qint64 xmlBytes = 0;
+    QStringDecoder decoder(QStringDecoder::Utf8);
     GunzipIfNeeded gunzip([&](QByteArrayView piece) {
         xmlBytes += piece.size();
-        parser.writeUtf8(piece);
+        if (decoded)
+            parser.write(QString(decoder.decode(piece)));
+        else
+            parser.writeUtf8(piece);
     });
     QByteArray buffer(pieceBytes, Qt::Uninitialized);
     for (;;) {
@@ -67,7 +106,7 @@ int benchXmlTv(const QStringList& arguments)
     const double seconds = double(timer.nsecsElapsed()) / 1e9;
     const double cpu = cpuSeconds() - cpuStart;
     const qint64 peak = BenchMemory::peakResident();
-    printResult({{"bench", "xmltv"},
+    QJsonObject result{{"bench", decoded ? "xmltv-decoded" : "xmltv"},
                  {"file", path},
                  {"fileBytes", file.size()},
                  {"xmlBytes", xmlBytes},
@@ -77,9 +116,12 @@ int benchXmlTv(const QStringList& arguments)
                  {"mbPerCpuSecond", double(xmlBytes) / 1e6 / cpu},
                  {"programmesKept", qint64(programmes.size())},
                  {"peakRssMB", double(peak) / 1048576},
-                 {"peakGrowthMB", double(peak - baseline) / 1048576}});
+                 {"peakGrowthMB", double(peak - baseline) / 1048576}};
+    if (store)
+        benchStore(programmes, result);
+    printResult(result);
     return 0;
 }
 
-const BenchCommand command("xmltv", "FILE [--now MS]", benchXmlTv);
+const BenchCommand command("xmltv", "FILE [--now MS] [--decoded] [--store]", benchXmlTv);
 }

@@ -52,7 +52,7 @@ struct Exchange {
     std::exception_ptr chunkFailure;
 
     int status() const { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
-    bool streaming(int code) const { return request->onChunk && code >= 200 && code < 300; }
+    bool streaming(int code) const { return (request->onChunk || request->onBytes) && code >= 200 && code < 300; }
 
     void fail()
     {
@@ -65,7 +65,9 @@ struct Exchange {
         if (piece.isEmpty() || chunkFailure || broken)
             return;
         const int code = status();
-        if (streaming(code)) {
+        if (streaming(code) && request->onBytes) {
+            deliverBytes(piece);
+        } else if (streaming(code)) {
             pending.append(piece);
             const qsizetype complete = completeUtf8Length(pending);
             const QString text = QString::fromUtf8(pending.constData(), complete);
@@ -79,6 +81,16 @@ struct Exchange {
                 return;
             }
             collected.append(piece);
+        }
+    }
+
+    void deliverBytes(const QByteArray& bytes)
+    {
+        try {
+            request->onBytes(bytes);
+        } catch (...) {
+            chunkFailure = std::current_exception();
+            fail();
         }
     }
 

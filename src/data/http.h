@@ -26,6 +26,8 @@ struct HttpRequest {
     // When set, a successful (2xx) body is not collected but handed over piece by piece as it
     // arrives, decoded as UTF-8. A failure thrown here aborts the exchange and reaches the caller.
     std::function<void(const QString&)> onChunk;
+    // Like onChunk, but the body's bytes as they arrive, undecoded (a guide may be a gzip file).
+    std::function<void(QByteArrayView)> onBytes;
     // When false, redirects are followed only within the request's host and scheme; a redirect
     // elsewhere ends the exchange with its 3xx status and the target as the final URL, so the
     // request (and any login in its query) never reaches a server the viewer did not name.

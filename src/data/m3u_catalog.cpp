@@ -49,24 +49,26 @@ struct ViewHash {
 // only in the query still get distinct ids.
 std::vector<QStringView> idSources(const M3uList& list)
 {
-    std::vector<QStringView> sources;
-    sources.reserve(list.entries.size());
+    std::vector<QStringView> bases;
+    bases.reserve(list.entries.size());
+    for (const auto& entry : list.entries)
+        bases.push_back(baseUrl(entry.url));
     // An entry without query or fragment has its base as its URL either way: only bases of the
     // others need counting, and most provider playlists have none.
     std::unordered_map<QStringView, int, ViewHash> shared;
-    for (const auto& entry : list.entries)
-        if (const QStringView base = baseUrl(entry.url); base.size() != entry.url.size())
-            shared.emplace(base, 0);
+    for (size_t i = 0; i < bases.size(); ++i)
+        if (bases[i].size() != list.entries[i].url.size())
+            shared.emplace(bases[i], 0);
     if (!shared.empty())
-        for (const auto& entry : list.entries)
-            if (auto found = shared.find(baseUrl(entry.url)); found != shared.end())
+        for (const QStringView base : bases)
+            if (auto found = shared.find(base); found != shared.end())
                 ++found->second;
-    for (const auto& entry : list.entries) {
-        const QStringView base = baseUrl(entry.url);
-        const bool alone = base.size() == entry.url.size() || shared.find(base)->second == 1;
-        sources.push_back(alone ? base : QStringView(entry.url));
+    for (size_t i = 0; i < bases.size(); ++i) {
+        const QString& url = list.entries[i].url;
+        if (bases[i].size() != url.size() && shared.find(bases[i])->second > 1)
+            bases[i] = url;
     }
-    return sources;
+    return bases;
 }
 
 } // namespace

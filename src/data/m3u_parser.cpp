@@ -163,6 +163,12 @@ void M3uParser::header(QStringView text)
 void M3uParser::extInf(QStringView rest)
 {
     Pending pending;
+    if (list_.entries.size() >= size_t(entryLimit)) {
+        // Every later stream line is dropped: what it would carry need not be read.
+        pending_ = std::move(pending);
+        pendingGroup_.reset();
+        return;
+    }
     if (inPiece_) {
         pending.text = rest;
     } else {

@@ -1,5 +1,7 @@
 #include "data/m3u_snapshot.h"
 
+#include "data/m3u_snapshot_reader.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -98,7 +100,7 @@ M3uEpisode M3uEpisode::fromJson(const QJsonValue& value)
 QString M3uSnapshot::encode() const
 {
     QString out;
-    out.reserve(64 + streams.size() * 120);
+    out.reserve(64 + streams.size() * 160); // address space: pages are touched as the text grows
     out += u"{\"v\":1,\"streams\":{";
     bool first = true;
     for (auto it = streams.constBegin(); it != streams.constEnd(); ++it) {
@@ -134,6 +136,8 @@ QString M3uSnapshot::encode() const
 
 M3uSnapshot M3uSnapshot::decode(const QString& text)
 {
+    if (auto encoded = readEncodedM3uSnapshot(text))
+        return std::move(*encoded);
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())

@@ -12,12 +12,15 @@ bool isHostCharacter(char16_t c)
     return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
 }
 
-// Dot-separated labels of letters, digits, "_" and "-" (not at either end of a label), with an
-// optional final dot: exactly the hosts that need no further normalisation.
+// Dot-separated labels of up to 63 letters, digits, "_" and "-" (not at either end of a label),
+// with an optional final dot, no encoded international label ("xn--") and not all starting with a
+// digit (the URL parser rewrites numeric hosts such as "1.2.3" as IPv4 addresses): exactly the
+// hosts that need no further normalisation.
 bool isPlainHost(QStringView host)
 {
-    if (host.isEmpty())
+    if (host.isEmpty() || host.size() > 253)
         return false;
+    bool named = false;
     qsizetype labelStart = 0;
     for (qsizetype i = 0; i <= host.size(); ++i) {
         if (i < host.size() && host[i] != u'.') {
@@ -27,25 +30,49 @@ bool isPlainHost(QStringView host)
         }
         const qsizetype length = i - labelStart;
         if (length == 0)
-            return i == host.size() && i > 0; // a final dot
-        if (host[labelStart] == u'-' || host[i - 1] == u'-')
+            return i == host.size() && i > 0 && named; // a final dot
+        if (length > 63 || host[labelStart] == u'-' || host[i - 1] == u'-')
             return false;
+        if (host.sliced(labelStart, length).startsWith(u"xn--", Qt::CaseInsensitive))
+            return false; // shown decoded by the URL parser
+        named = named || !(host[labelStart] >= u'0' && host[labelStart] <= u'9');
         labelStart = i + 1;
+    }
+    return named;
+}
+
+// The value of up to `digits` ASCII digits (an empty text reads as 0); none for anything else.
+std::optional<int> decimal(QStringView text, qsizetype digits)
+{
+    if (text.size() > digits)
+        return std::nullopt;
+    int value = 0;
+    for (QChar c : text) {
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+// Four decimal numbers 0–255 without leading zeros: an IPv4 address the URL parser keeps as written.
+bool isPlainAddress(QStringView host)
+{
+    const auto parts = host.split(u'.');
+    if (parts.size() != 4)
+        return false;
+    for (QStringView part : parts) {
+        const auto value = decimal(part, 3);
+        if (part.isEmpty() || (part.size() > 1 && part.front() == u'0') || !value || *value > 255)
+            return false;
     }
     return true;
 }
 
 bool isPlainPort(QStringView port)
 {
-    if (port.size() > 5)
-        return false;
-    int value = 0;
-    for (QChar c : port) {
-        if (c < u'0' || c > u'9')
-            return false;
-        value = value * 10 + (c.unicode() - '0');
-    }
-    return value <= 65535;
+    const auto value = decimal(port, 5);
+    return value && *value <= 65535;
 }
 
 std::optional<M3uHost> parsedHost(QStringView text)
@@ -95,7 +122,7 @@ std::optional<M3uHost> m3uStreamHost(QStringView text)
         return parsedHost(text);
     const qsizetype colon = authority.indexOf(u':');
     const QStringView host = colon < 0 ? authority : authority.left(colon);
-    if (!isPlainHost(host) || (colon >= 0 && !isPlainPort(authority.sliced(colon + 1))))
+    if (!(isPlainHost(host) || isPlainAddress(host)) || (colon >= 0 && !isPlainPort(authority.sliced(colon + 1))))
         return parsedHost(text);
     return M3uHost{host, QString()};
 }

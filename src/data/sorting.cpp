@@ -72,6 +72,25 @@ std::optional<int> yearFrom(const QRegularExpression& pattern, const QString& te
     return year;
 }
 
+// "^\s*(\d{4})" without the regular-expression engine: imports call this for every title.
+std::optional<int> leadingYear(const QString& text)
+{
+    qsizetype at = 0;
+    while (at < text.size() && (text[at] == u' ' || (text[at] >= u'\t' && text[at] <= u'\r')))
+        ++at;
+    if (text.size() - at < 4)
+        return std::nullopt;
+    int year = 0;
+    for (qsizetype i = at; i < at + 4; ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return std::nullopt;
+        year = year * 10 + (text[i].unicode() - u'0');
+    }
+    if (year < 1900 || year > 2100)
+        return std::nullopt;
+    return year;
+}
+
 std::optional<double> ratingWithin(const QString& text, double maximum)
 {
     bool ok = false;
@@ -225,12 +244,11 @@ std::optional<qint64> SortRules::added(const QString& text)
 
 std::optional<int> SortRules::year(const QString& year, const QString& releaseDate, const QString& name)
 {
-    static const QRegularExpression leading(QStringLiteral("^\\s*(\\d{4})"));
     static const QRegularExpression bracketed(QStringLiteral("[(\\[]((?:19|20)\\d{2})[)\\]]"));
     static const QRegularExpression dashed(QStringLiteral("\\s[-\u2013]\\s((?:19|20)\\d{2})\\s*$"));
-    if (auto found = yearFrom(leading, year, false))
+    if (auto found = leadingYear(year))
         return found;
-    if (auto found = yearFrom(leading, releaseDate, false))
+    if (auto found = leadingYear(releaseDate))
         return found;
     if (auto found = yearFrom(bracketed, name, true))
         return found;

@@ -42,6 +42,14 @@ void SqlStatement::bind(int index, const QString& value)
         raise(db_, rc, "bind");
 }
 
+void SqlStatement::bindUtf8(int index, std::string_view text)
+{
+    // a null pointer would bind NULL instead of an empty text
+    const int rc = sqlite3_bind_text(stmt_, index, text.data() ? text.data() : "", int(text.size()), SQLITE_STATIC);
+    if (rc != SQLITE_OK)
+        raise(db_, rc, "bind");
+}
+
 void SqlStatement::bind(int index, qint64 value)
 {
     sqlite3_bind_int64(stmt_, index, value);

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     void bind(int index, int value) { bind(index, qint64(value)); }
     void bind(int index, bool value) { bind(index, qint64(value ? 1 : 0)); }
     void bind(int index, double value);
+    // Binds UTF-8 text that stays valid until the statement has run.
+    void bindUtf8(int index, std::string_view text);
     template <class T>
     void bind(int index, const std::optional<T>& value)
     {

@@ -1,22 +1,24 @@
 #include "data/xmltv_failures.h"
 
-// Placeholders until the provider failure type and the guide messages are available.
+#include "data/provider_errors.h"
+#include "ui/message_table.h"
+
 void raiseGuideEntities()
 {
-    throw GuideFormatError("Internal guide entities are unsupported.");
+    throw ProviderException(S().errGuideEntities);
 }
 
 void raiseGuideFormat()
 {
-    throw GuideFormatError("Unsupported guide format.");
+    throw ProviderException(S().errGuideFormat);
 }
 
 void raiseGuideIncomplete()
 {
-    throw GuideFormatError("The provider guide is incomplete.");
+    throw ProviderException(S().errGuideIncomplete);
 }
 
 void raiseGuideUnavailable()
 {
-    throw GuideFormatError("The provider guide is unavailable.");
+    throw ProviderException(S().errGuideUnavailable);
 }

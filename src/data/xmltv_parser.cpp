@@ -1,5 +1,6 @@
 #include "data/xmltv_parser.h"
 
+#include "data/guide_rules.h"
 #include "data/xmltv_date.h"
 #include "data/xmltv_failures.h"
 #include "data/xmltv_programmes.h"
@@ -13,8 +14,6 @@
 #include <utility>
 
 namespace {
-constexpr qint64 keepAfterMs = 86400000;   // programmes must end after now − 24 h
-constexpr qint64 keepBeforeMs = 172800000; // and start before now + 48 h
 constexpr qsizetype channelLimit = 512;
 constexpr qsizetype titleLimit = 300;
 constexpr qsizetype descriptionLimit = 4000;
@@ -195,7 +194,7 @@ struct XmlTvParser::State {
     {
         const auto& p = current;
         if (Utf8::trimmed(p.channel).empty() || p.title.empty() || !p.start || !p.stop || *p.start >= *p.stop ||
-            *p.stop <= now - keepAfterMs || *p.start >= now + keepBeforeMs)
+            *p.stop <= now - GuideRules::windowBeforeMs || *p.start >= now + GuideRules::windowAfterMs)
             return;
         if (kept.size() >= maxProgrammes)
             throw GuideFormatError("Guide is too large");

@@ -1,7 +1,7 @@
 #include "data/xmltv_utf8.h"
 
 #include <QString>
-#include <cstring>
+#include <emmintrin.h>
 
 namespace {
 // Length of the sequence a lead byte starts, or 0 when the byte cannot start one.
@@ -43,13 +43,11 @@ bool wellFormed(const unsigned char* p, int length)
     return true;
 }
 
-// How many of the 8 bytes at p are ASCII before the first byte that is not.
+// How many of the 16 bytes at p are ASCII before the first byte that is not.
 int asciiRun(const unsigned char* p)
 {
-    quint64 word;
-    std::memcpy(&word, p, sizeof word);
-    const quint64 high = word & 0x8080808080808080ull;
-    return high == 0 ? 8 : __builtin_ctzll(high) / 8;
+    const int high = _mm_movemask_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p)));
+    return high == 0 ? 16 : __builtin_ctz(unsigned(high));
 }
 
 // Counts UTF-16 units of [begin, end) while checking it; false at the first malformed sequence.
@@ -57,11 +55,11 @@ bool validate(const unsigned char* p, const unsigned char* end, qsizetype& units
 {
     units = 0;
     while (p < end) {
-        if (end - p >= 8) {
+        if (end - p >= 16) {
             const int run = asciiRun(p);
             p += run;
             units += run;
-            if (run == 8)
+            if (run == 16)
                 continue;
         }
         const int length = sequenceLength(*p);

@@ -111,30 +111,77 @@ enum Field {
     fActors, fDirector, fFieldCount
 };
 
-constexpr std::pair<std::string_view, Field> fieldNames[] = {
-    {"stream_id", fStreamId}, {"series_id", fSeriesId}, {"name", fName}, {"category_id", fCategoryField},
-    {"plot", fPlot}, {"cover", fCover}, {"stream_icon", fStreamIcon}, {"container_extension", fContainerExtension},
-    {"epg_channel_id", fEpgChannel}, {"added", fAdded}, {"last_modified", fLastModified}, {"year", fYear},
-    {"releaseDate", fReleaseDate}, {"release_date", fReleaseDateSnake}, {"releasedate", fReleaseDateFlat},
-    {"rating", fRating}, {"rating_5based", fRating5}, {"tmdb", fTmdb}, {"tmdb_id", fTmdbId}, {"genre", fGenre},
-    {"cast", fCast}, {"actors", fActors}, {"director", fDirector},
-};
+// Which field a key names; imports call this for every key of every title, so it goes by length.
+std::optional<Field> fieldOf(std::string_view key)
+{
+    const auto is = [&](std::string_view name) { return key == name; };
+    switch (key.size()) {
+    case 4:
+        if (is("name")) return fName;
+        if (is("plot")) return fPlot;
+        if (is("year")) return fYear;
+        if (is("tmdb")) return fTmdb;
+        if (is("cast")) return fCast;
+        break;
+    case 5:
+        if (is("cover")) return fCover;
+        if (is("added")) return fAdded;
+        if (is("genre")) return fGenre;
+        break;
+    case 6:
+        if (is("rating")) return fRating;
+        if (is("actors")) return fActors;
+        break;
+    case 7:
+        if (is("tmdb_id")) return fTmdbId;
+        break;
+    case 8:
+        if (is("director")) return fDirector;
+        break;
+    case 9:
+        if (is("stream_id")) return fStreamId;
+        if (is("series_id")) return fSeriesId;
+        break;
+    case 11:
+        if (is("category_id")) return fCategoryField;
+        if (is("stream_icon")) return fStreamIcon;
+        if (is("releaseDate")) return fReleaseDate;
+        if (is("releasedate")) return fReleaseDateFlat;
+        break;
+    case 12:
+        if (is("release_date")) return fReleaseDateSnake;
+        break;
+    case 13:
+        if (is("last_modified")) return fLastModified;
+        if (is("rating_5based")) return fRating5;
+        break;
+    case 14:
+        if (is("epg_channel_id")) return fEpgChannel;
+        break;
+    case 19:
+        if (is("container_extension")) return fContainerExtension;
+        break;
+    }
+    return std::nullopt;
+}
 
 struct TitleFields {
-    std::array<std::optional<element>, fFieldCount> values;
+    std::array<element, fFieldCount> values;
+    quint32 present = 0;
 
     explicit TitleFields(object source)
     {
         for (const auto field : source) {
-            for (const auto& [key, which] : fieldNames) {
-                if (key.size() == field.key.size() && key == field.key) {
-                    values[which] = field.value;
-                    break;
-                }
+            if (const auto which = fieldOf(field.key)) {
+                values[*which] = field.value;
+                present |= 1u << *which;
             }
         }
     }
-    std::optional<QString> text(Field which) const { return values[which] ? textOf(*values[which]) : std::nullopt; }
+    std::optional<QString> text(Field which) const
+    {
+        return present & (1u << which) ? textOf(values[which]) : std::nullopt;
+    }
     std::optional<QString> firstText(std::initializer_list<Field> which) const
     {
         for (const Field field : which)
@@ -168,8 +215,35 @@ std::optional<qint64> tmdbIdOf(const std::optional<QString>& text)
     return value > 0 ? std::optional<qint64>(value) : std::nullopt;
 }
 
-ItemRow titleRow(object source, const QString& playlistId, Library library, const QSet<QString>& categoryIds,
-                 qint64 position)
+// Category ids of one list: few distinct values, built once each.
+class CategoryIds {
+public:
+    CategoryIds(const QString& playlistId, Library library, const QSet<QString>& known)
+        : playlistId_(playlistId), library_(library), known_(known),
+          fallback_(XtreamMapping::fallbackCategoryId(playlistId, library))
+    {
+    }
+    QString of(const std::optional<QString>& remote)
+    {
+        if (!remote)
+            return fallback_;
+        auto found = built_.constFind(*remote);
+        if (found == built_.constEnd()) {
+            const QString id = XtreamMapping::categoryId(playlistId_, library_, *remote);
+            found = built_.insert(*remote, known_.contains(id) ? id : fallback_);
+        }
+        return *found;
+    }
+
+private:
+    const QString& playlistId_;
+    Library library_;
+    const QSet<QString>& known_;
+    QString fallback_;
+    QHash<QString, QString> built_;
+};
+
+ItemRow titleRow(object source, const QString& playlistId, Library library, CategoryIds& categoryIds, qint64 position)
 {
     const TitleFields fields(source);
     const auto& info = LibraryInfo::of(library);
@@ -179,10 +253,7 @@ ItemRow titleRow(object source, const QString& playlistId, Library library, cons
     row.kind = info.kind;
     row.remoteId = required(fields.text(library == Library::SERIES ? fSeriesId : fStreamId));
     row.id = catalogId(playlistId, info.kind, row.remoteId);
-    const auto category = fields.text(fCategoryField);
-    row.categoryId = category ? XtreamMapping::categoryId(playlistId, library, *category) : QString();
-    if (!category || !categoryIds.contains(row.categoryId))
-        row.categoryId = XtreamMapping::fallbackCategoryId(playlistId, library);
+    row.categoryId = categoryIds.of(fields.text(fCategoryField));
     row.title = required(fields.text(fName));
     row.description = fields.text(fPlot).value_or(QString());
     row.artworkUrl = XtreamUrls::publicArtwork(fields.text(library == Library::SERIES ? fCover : fStreamIcon));
@@ -315,9 +386,10 @@ std::vector<ItemRow> XtreamMapping::titles(const QByteArray& body, const QString
     rows.reserve(list.size());
     QSet<QString> seen;
     seen.reserve(qsizetype(list.size()));
+    CategoryIds categories(playlistId, library, categoryIds);
     qint64 position = 0;
     for (const element value : list) {
-        ItemRow row = titleRow(asObject(value), playlistId, library, categoryIds, position++);
+        ItemRow row = titleRow(asObject(value), playlistId, library, categories, position++);
         if (!seen.contains(row.id)) {
             seen.insert(row.id);
             rows.push_back(std::move(row));

@@ -36,6 +36,42 @@ bool isAlphanumeric(uchar byte)
     return (byte >= '0' && byte <= '9') || (byte >= 'A' && byte <= 'Z') || (byte >= 'a' && byte <= 'z');
 }
 
+// An address that is already in its normalised form and carries no login: lower-case http(s)
+// scheme and host, an optional port, a path of unreserved characters, no query. Catalog imports
+// check every artwork URL, so the usual case skips the URL parser.
+bool plainAddress(const QString& text)
+{
+    qsizetype at = text.startsWith(QLatin1String("https://")) ? 8 : text.startsWith(QLatin1String("http://")) ? 7 : 0;
+    if (at == 0)
+        return false;
+    const qsizetype hostStart = at;
+    bool port = false;
+    qsizetype portStart = 0;
+    for (; at < text.size() && text[at] != u'/'; ++at) {
+        const char16_t c = text[at].unicode();
+        const bool digit = c >= u'0' && c <= u'9';
+        if (port) {
+            if (!digit)
+                return false;
+        } else if (c == u':') {
+            port = true;
+            portStart = at + 1;
+        } else if (!(digit || (c >= u'a' && c <= u'z') || ((c == u'.' || c == u'-') && at > hostStart))) {
+            return false;
+        }
+    }
+    if (at == hostStart || (port && (at == portStart || at - portStart > 5)))
+        return false;
+    for (; at < text.size(); ++at) {
+        const char16_t c = text[at].unicode();
+        const bool plain = (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'/'
+            || c == u'-' || c == u'.' || c == u'_' || c == u'~';
+        if (!plain)
+            return false;
+    }
+    return true;
+}
+
 int defaultPort(const QString& scheme)
 {
     return scheme == QLatin1String("https") ? 443 : 80;
@@ -131,6 +167,8 @@ std::optional<QString> XtreamUrls::publicArtwork(const std::optional<QString>& t
 {
     if (!text || text->isEmpty())
         return std::nullopt;
+    if (plainAddress(*text))
+        return *text;
     const auto url = parseHttpUrl(*text);
     if (!url || url->isRelative() || !url->userInfo().isEmpty())
         return std::nullopt;

@@ -3,6 +3,8 @@
 #include "data/credential_cipher.h"
 #include "data/database.h"
 #include "data/errors.h"
+#include "data/guide_repository.h"
+#include "data/http.h"
 #include "data/key_value_store.h"
 #include "data/m3u_client.h"
 #include "data/playlist_repository.h"
@@ -11,6 +13,7 @@
 #include "data/provider_throttle.h"
 #include "data/request_gate.h"
 #include "data/system_clock.h"
+#include "data/xmltv_client.h"
 #include "data/xtream_client.h"
 
 #include <QDir>
@@ -21,13 +24,15 @@ struct Services::Owned {
     QString dataDirectory;
     std::unique_ptr<AppDatabase> database;
     std::unique_ptr<FileKeyCredentialCipher> cipher;
-    std::unique_ptr<SystemClock> clock;
     std::unique_ptr<KeyValueProviderThrottleStore> throttle;
+    std::unique_ptr<SystemClock> clock;
     std::unique_ptr<ProviderRequestGate> requestGate;
     std::unique_ptr<IoTransport> transport;
     std::unique_ptr<HttpXtreamClient> xtream;
     std::unique_ptr<M3uClient> m3u;
     std::unique_ptr<PlaylistRepository> playlists;
+    std::unique_ptr<XmlTvClient> xmltv;
+    std::unique_ptr<GuideRepository> guide;
     std::unique_ptr<PlaybackPreferencesStore> playbackPreferences;
     std::unique_ptr<ActivePlaylistStore> activePlaylist;
     std::unique_ptr<SortPreferencesStore> sortPreferences;
@@ -42,6 +47,7 @@ QString Services::dataDirectory()
 Services::Services(std::unique_ptr<Owned> owned)
     : database(*owned->database),
       playlists(*owned->playlists),
+      guide(*owned->guide),
       playbackPreferences(*owned->playbackPreferences),
       sortPreferences(*owned->sortPreferences),
       profileSettings(*owned->profileSettings),
@@ -75,14 +81,19 @@ QCoro::Task<std::unique_ptr<Services>> Services::create(QString dataDirectory)
     auto& keyValues = owned->database->keyValues();
     // the key file is only read or created at first use
     owned->cipher = std::make_unique<FileKeyCredentialCipher>(dataDirectory + QStringLiteral("/device.key"));
-    owned->clock = std::make_unique<SystemClock>();
+    // provider access: throttle state under "provider_throttle:", one gate, one transport
     owned->throttle = std::make_unique<KeyValueProviderThrottleStore>(keyValues);
+    owned->clock = std::make_unique<SystemClock>();
     owned->requestGate = std::make_unique<ProviderRequestGate>(*owned->throttle, *owned->clock);
     owned->transport = std::make_unique<IoTransport>();
     owned->xtream = std::make_unique<HttpXtreamClient>(*owned->requestGate, owned->transport->function());
     owned->m3u = std::make_unique<M3uClient>(*owned->requestGate, owned->transport->function());
+    // gives the M3U client its snapshot store
     owned->playlists =
         std::make_unique<PlaylistRepository>(*owned->database, *owned->cipher, *owned->xtream, *owned->m3u);
+    owned->xmltv = std::make_unique<XmlTvClient>(*owned->requestGate, owned->transport->function());
+    owned->guide = std::make_unique<GuideRepository>(*owned->database, *owned->cipher, *owned->xmltv, *owned->xtream,
+                                                     *owned->m3u);
     // the stores journal into NoJournal until the sync engine is installed
     owned->playbackPreferences = std::make_unique<PlaybackPreferencesStore>(keyValues);
     owned->activePlaylist = std::make_unique<ActivePlaylistStore>(keyValues);

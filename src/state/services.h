@@ -8,6 +8,7 @@
 #include <qcoro/qcorotask.h>
 
 class AppDatabase;
+class GuideRepository;
 class SqliteKeyValueStore;
 class FileKeyCredentialCipher;
 class PlaybackPreferencesStore;
@@ -16,7 +17,6 @@ class ProfileSettingsStore;
 class ActivePlaylistStore;
 class PlaylistRepository;
 class SystemClock;
-class KeyValueProviderThrottleStore;
 class ProviderRequestGate;
 class IoTransport;
 class HttpXtreamClient;
@@ -38,6 +38,7 @@ public:
 
     AppDatabase& database;
     PlaylistRepository& playlists;
+    GuideRepository& guide;
     PlaybackPreferencesStore& playbackPreferences;
     SortPreferencesStore& sortPreferences;
     ProfileSettingsStore& profileSettings;
@@ -45,11 +46,12 @@ public:
     SqliteKeyValueStore& keyValues;
     // Seals provider logins and other secrets with the device key ("device.key").
     FileKeyCredentialCipher& cipher;
-    // Provider access shared by the repositories: every provider request passes the one gate.
+    // Provider access, shared by every client that talks to a provider or the metadata server.
     SystemClock& clock;
     ProviderRequestGate& requestGate;
     IoTransport& transport;
     HttpXtreamClient& xtream;
+    // M3U playlists as a provider; the playlist repository gives it its snapshot store.
     M3uClient& m3u;
 
 private:

@@ -1,7 +1,9 @@
 #include "guide_documents.h"
 
+#include "data/rows.h"
+
 #include <QDateTime>
-#include <zlib.h>
+#include <ostream>
 #include <exception>
 
 QString xmltvStamp(qint64 ms)
@@ -34,21 +36,6 @@ QString tvDocument(const QString& body)
     return QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<tv>\n") + body + QStringLiteral("</tv>\n");
 }
 
-QByteArray gzipBytes(const QByteArray& plain)
-{
-    z_stream z{};
-    deflateInit2(&z, Z_DEFAULT_COMPRESSION, Z_DEFLATED, 15 + 16, 8, Z_DEFAULT_STRATEGY);
-    QByteArray out(int(deflateBound(&z, uLong(plain.size()))) + 64, '\0');
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(plain.constData()));
-    z.avail_in = uInt(plain.size());
-    z.next_out = reinterpret_cast<Bytef*>(out.data());
-    z.avail_out = uInt(out.size());
-    deflate(&z, Z_FINISH);
-    out.resize(qsizetype(z.total_out));
-    deflateEnd(&z);
-    return out;
-}
-
 QString failureOf(const std::function<void()>& call)
 {
     try {
@@ -57,4 +44,10 @@ QString failureOf(const std::function<void()>& call)
         return QString::fromUtf8(failure.what());
     }
     return {};
+}
+
+void PrintTo(const Programme& programme, std::ostream* out)
+{
+    *out << programme.playlistId.toStdString() << "/" << programme.channelId.toStdString() << " "
+         << programme.startsAt << "-" << programme.endsAt << " \"" << programme.title.toStdString() << "\"";
 }

@@ -5,6 +5,11 @@
 #include <QByteArray>
 #include <QString>
 #include <functional>
+#include <iosfwd>
+
+struct Programme;
+// Readable failure output for programmes.
+void PrintTo(const Programme& programme, std::ostream* out);
 
 inline constexpr qint64 hourMs = 3600000;
 // 2024-03-15 12:00:00 UTC
@@ -18,7 +23,6 @@ QString programmeAt(const QString& channel, qint64 start, qint64 stop, const QSt
                     const QString& description = {});
 QString tvDocument(const QString& body);
 
-QByteArray gzipBytes(const QByteArray& plain);
 
 // The failure text of a call, or an empty text when it succeeds.
 QString failureOf(const std::function<void()>& call);

@@ -1,5 +1,6 @@
 #include "data/gzip.h"
 #include "guide_documents.h"
+#include "support/fake/http_server.h"
 
 #include <gtest/gtest.h>
 

@@ -285,3 +285,24 @@ TEST(XmlTvParser, StopsAtTheProgrammeLimit)
     }
 }
 }
+
+namespace {
+TEST(XmlTvParser, ReadsTextAsDecodedWhateverTheDeclarationSays)
+{
+    for (const char* encoding : {"ISO-8859-1", "UTF-16", "windows-1252"}) {
+        SCOPED_TRACE(encoding);
+        const auto programmes =
+            parse(QStringLiteral("<?xml version=\"1.0\" encoding=\"%1\"?>").arg(QLatin1String(encoding)) +
+                  QStringLiteral("<tv>") + programmeAt("ch", guideNow, guideNow + hourMs, QStringLiteral("Café")) +
+                  QStringLiteral("</tv>"));
+        ASSERT_EQ(programmes.size(), 1u);
+        EXPECT_EQ(programmes[0].title, QStringLiteral("Café"));
+    }
+    // a byte order mark before the document is no content
+    const QString document = tvDocument(programmeAt("ch", guideNow, guideNow + hourMs, QStringLiteral("Show")));
+    EXPECT_EQ(parse(QChar(0xFEFF) + document).size(), 1u);
+    XmlTvParser parser(QStringLiteral("p1"), guideNow);
+    parser.writeUtf8("\xEF\xBB\xBF" + document.toUtf8());
+    EXPECT_EQ(parser.finish().size(), 1u);
+}
+}

@@ -1,6 +1,7 @@
 #include "data/m3u_catalog.h"
 #include "data/m3u_parser.h"
 
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
 #include <stdexcept>
@@ -106,6 +107,13 @@ TEST(M3uSnapshot, EncodesAndDecodes)
     M3uSnapshot escaped;
     escaped.streams.insert(QStringLiteral("id"), QStringLiteral("http://h/\"quoted\"\\\n\x01"));
     EXPECT_EQ(M3uSnapshot::decode(escaped.encode()), escaped);
+
+    // Written by another JSON writer (spacing, key order): read by the general reader alike.
+    const QByteArray formatted = QJsonDocument::fromJson(text.toUtf8()).toJson(QJsonDocument::Indented);
+    EXPECT_EQ(M3uSnapshot::decode(QString::fromUtf8(formatted)), snapshot);
+    EXPECT_THROW(M3uSnapshot::decode(text.chopped(1)), std::invalid_argument) << "cut short";
+    const QByteArray escapedFormatted = QJsonDocument::fromJson(escaped.encode().toUtf8()).toJson();
+    EXPECT_EQ(M3uSnapshot::decode(QString::fromUtf8(escapedFormatted)), escaped);
 }
 
 TEST(M3uSnapshot, DecodeChecksTheShape)

@@ -1,5 +1,7 @@
 #include "data/m3u_attributes.h"
 #include "data/m3u_parser.h"
+#include "data/m3u_stream_url.h"
+#include "data/xtream_urls.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
@@ -313,4 +315,26 @@ TEST(M3uParser, EntriesAroundOverlongAndInvalidLinesSurvive)
     for (const auto& entry : list.entries)
         names << entry.name;
     EXPECT_EQ(names, QStringList({"A", "2.ts", longTitle.left(300), QString::fromUtf8("Bad \uFFFD\uFFFD bytes")}));
+}
+
+TEST(M3uParser, StreamLinesAreUrlsExactlyWhenTheUrlParserSaysSo)
+{
+    // The parser checks plain addresses itself for speed; it must agree with parseHttpUrl.
+    const QString long63(63, u'a'), long64(64, u'a');
+    const QStringList cases = {
+        "http://my_host/x", "http://a..b/x", "http://-abc/x", "http://abc-/x", "http://.abc/x", "http://abc./x",
+        "HTTP://ABC:80/x", "http://abc:/x", "http://abc:65535/x", "http://abc:65536/x", "http://abc:99999/x",
+        "http://abc:8a/x", "http://u:p@abc/x", "http://1.2.3.4/x", "http://10.0.0.255:8080/x", "http://01.2.3.4/x", "http://999.1.1.1/x", "http://1.2.3.4.5/x", "http://1.2.3/x",
+        "http://0x7f.1/x", "http://[::1]:80/x", "http://host name/x", "http://Ünï.com/x", "http://abc/%zz",
+        "http://a%41b/x", "http:/abc/x", "http:abc", "http://abc?x", "http://abc#x", "http://@abc/x",
+        "http://a@b@c/x", "http://ab\\c/x", "https://" + long63 + ".com/x", "https://" + long64 + ".com/x",
+        "https://xn--nxasmq6b.com/x", "http://a.b-c.d_e/x", "ftp://abc/x", "rtmp://abc/x", "http://", "https:///x",
+    };
+    for (const QString& url : cases) {
+        const auto parsed = parseHttpUrl(url);
+        const auto host = m3uStreamHost(url);
+        ASSERT_EQ(host.has_value(), parsed.has_value()) << url.toStdString();
+        if (parsed)
+            EXPECT_EQ(host->text(), parsed->host()) << url.toStdString();
+    }
 }

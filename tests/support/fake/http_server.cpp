@@ -254,6 +254,8 @@ void HttpTestServer::answer(Connection* connection, const ServedRequest& request
     }
     if (reply.stallAfter)
         connection->toSend = std::min(*reply.stallAfter, size);
+    if (request.method == "HEAD")
+        connection->toSend = 0;
 
     if (reply.delayMs > 0) {
         QPointer<QTcpSocket> socket = connection->socket;
