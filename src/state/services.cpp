@@ -7,6 +7,7 @@
 #include "data/http.h"
 #include "data/key_value_store.h"
 #include "data/m3u_client.h"
+#include "data/playlist_repository.h"
 #include "data/preferences.h"
 #include "data/profile_settings.h"
 #include "data/provider_throttle.h"
@@ -29,6 +30,7 @@ struct Services::Owned {
     std::unique_ptr<IoTransport> transport;
     std::unique_ptr<HttpXtreamClient> xtream;
     std::unique_ptr<M3uClient> m3u;
+    std::unique_ptr<PlaylistRepository> playlists;
     std::unique_ptr<XmlTvClient> xmltv;
     std::unique_ptr<GuideRepository> guide;
     std::unique_ptr<PlaybackPreferencesStore> playbackPreferences;
@@ -44,6 +46,7 @@ QString Services::dataDirectory()
 
 Services::Services(std::unique_ptr<Owned> owned)
     : database(*owned->database),
+      playlists(*owned->playlists),
       guide(*owned->guide),
       playbackPreferences(*owned->playbackPreferences),
       sortPreferences(*owned->sortPreferences),
@@ -85,6 +88,9 @@ QCoro::Task<std::unique_ptr<Services>> Services::create(QString dataDirectory)
     owned->transport = std::make_unique<IoTransport>();
     owned->xtream = std::make_unique<HttpXtreamClient>(*owned->requestGate, owned->transport->function());
     owned->m3u = std::make_unique<M3uClient>(*owned->requestGate, owned->transport->function());
+    // gives the M3U client its snapshot store
+    owned->playlists =
+        std::make_unique<PlaylistRepository>(*owned->database, *owned->cipher, *owned->xtream, *owned->m3u);
     owned->xmltv = std::make_unique<XmlTvClient>(*owned->requestGate, owned->transport->function());
     owned->guide = std::make_unique<GuideRepository>(*owned->database, *owned->cipher, *owned->xmltv, *owned->xtream,
                                                      *owned->m3u);

@@ -15,6 +15,7 @@ class PlaybackPreferencesStore;
 class SortPreferencesStore;
 class ProfileSettingsStore;
 class ActivePlaylistStore;
+class PlaylistRepository;
 class SystemClock;
 class ProviderRequestGate;
 class IoTransport;
@@ -36,6 +37,7 @@ public:
     static QString dataDirectory();
 
     AppDatabase& database;
+    PlaylistRepository& playlists;
     GuideRepository& guide;
     PlaybackPreferencesStore& playbackPreferences;
     SortPreferencesStore& sortPreferences;

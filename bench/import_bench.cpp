@@ -1,0 +1,77 @@
+#include "import_bench.h"
+
+#include "support/event_loop.h"
+
+#include <QHash>
+#include <ctime>
+
+StallMeter::StallMeter()
+{
+    timer_.setTimerType(Qt::PreciseTimer);
+    timer_.setInterval(1);
+    QObject::connect(&timer_, &QTimer::timeout, [this] {
+        const qint64 now = clock_.elapsed();
+        longest_ = std::max(longest_, now - last_ - 1);
+        last_ = now;
+    });
+}
+
+void StallMeter::start()
+{
+    clock_.start();
+    last_ = 0;
+    longest_ = 0;
+    timer_.start();
+}
+
+void StallMeter::stop()
+{
+    // The loop may not have turned at all since the last tick.
+    longest_ = std::max(longest_, clock_.elapsed() - last_ - 1);
+    timer_.stop();
+}
+
+qint64 threadCpuMs()
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return qint64(time.tv_sec) * 1000 + time.tv_nsec / 1'000'000;
+}
+
+QJsonObject timedAdd(ImportBenchEnv& env, const PlaylistInput& input)
+{
+    QElapsedTimer wall;
+    QHash<QString, qint64> libraryStarted;
+    QJsonObject libraryMs;
+    int titles = 0;
+    QString error;
+    const auto onProgress = [&](const PlaylistImportProgress& progress) {
+        if (progress.stage == ImportStage::FAILED)
+            error = progress.error.value_or(QString());
+        if (progress.stage != ImportStage::IMPORTING || !progress.library)
+            return;
+        const QString library = name(*progress.library);
+        if (!libraryStarted.contains(library))
+            libraryStarted.insert(library, wall.elapsed());
+        else
+            libraryMs.insert(library, wall.elapsed() - libraryStarted.value(library));
+        titles = progress.itemCount;
+    };
+
+    StallMeter stalls;
+    const qint64 cpuBefore = threadCpuMs();
+    wall.start();
+    stalls.start();
+    runTask(env.playlists.add(input, onProgress));
+    const qint64 elapsed = wall.elapsed();
+    stalls.stop();
+
+    QJsonObject result{{QStringLiteral("titles"), titles},
+                       {QStringLiteral("ms"), elapsed},
+                       {QStringLiteral("cpuMs"), threadCpuMs() - cpuBefore},
+                       {QStringLiteral("longestStallMs"), stalls.longestMs()},
+                       {QStringLiteral("libraryMs"), libraryMs}};
+    if (!error.isEmpty())
+        result.insert(QStringLiteral("error"), error);
+    return result;
+}

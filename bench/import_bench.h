@@ -1,0 +1,56 @@
+#pragma once
+
+// What the import benchmarks share: a fresh database and the playlist repository over the real
+// clients in a temporary directory, with the request gate's spacing waits taken out, and a meter
+// of the longest event-loop stall.
+
+#include "data/credential_cipher.h"
+#include "data/database.h"
+#include "data/http.h"
+#include "data/m3u_client.h"
+#include "data/playlist_repository.h"
+#include "data/provider_throttle.h"
+#include "data/request_gate.h"
+#include "data/xtream_client.h"
+#include "support/instant_clock.h"
+
+#include <QElapsedTimer>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <memory>
+
+struct ImportBenchEnv {
+    QTemporaryDir dir;
+    std::unique_ptr<AppDatabase> database = AppDatabase::open(dir.filePath(QStringLiteral("olva.db")));
+    FileKeyCredentialCipher cipher{dir.filePath(QStringLiteral("device.key"))};
+    KeyValueProviderThrottleStore throttle{database->keyValues()};
+    InstantClock clock;
+    ProviderRequestGate gate{throttle, clock};
+    IoTransport transport;
+    HttpXtreamClient xtream{gate, transport.function()};
+    M3uClient m3u{gate, transport.function()};
+    PlaylistRepository playlists{*database, cipher, xtream, m3u};
+};
+
+// Ticks every millisecond and remembers how late the latest tick came at worst.
+class StallMeter {
+public:
+    StallMeter();
+    void start();
+    void stop();
+    qint64 longestMs() const { return longest_; }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = 0;
+    qint64 longest_ = 0;
+};
+
+// Processor time of the calling thread: the import's own work, not the fake provider's.
+qint64 threadCpuMs();
+
+// Adds the playlist while the stall meter runs; the result has "ms" (wall), "cpuMs" (this thread),
+// "longestStallMs", "titles" (top-level titles stored) and "libraryMs" per library.
+QJsonObject timedAdd(ImportBenchEnv& env, const PlaylistInput& input);

@@ -1,0 +1,100 @@
+#include "data/playlist_repository.h"
+
+#include "data/clock.h"
+#include "data/credential_cipher.h"
+#include "data/database.h"
+#include "data/errors.h"
+#include "data/m3u_client.h"
+#include "data/m3u_snapshot_store.h"
+#include "data/playlist_import_run.h"
+#include "data/provider_errors.h"
+#include "data/sync_journal.h"
+#include "data/xtream_client.h"
+#include "ui/message_table.h"
+
+#include <algorithm>
+
+PlaylistRepository::PlaylistRepository(AppDatabase& database, FileKeyCredentialCipher& cipher, XtreamClient& xtream,
+                                       M3uClient& m3u)
+    : database_(database), cipher_(cipher), xtream_(xtream), m3u_(m3u), journal_(&NoJournal::instance()),
+      m3uStore_(std::make_unique<SealedM3uStore>(database, cipher))
+{
+    m3u_.setStore(m3uStore_.get());
+    unsubscribe_ = database_.changes().subscribe([this](StoreSet stores) {
+        if (stores.contains(Store::items))
+            summaries_.clear();
+    });
+}
+
+PlaylistRepository::~PlaylistRepository()
+{
+    if (unsubscribe_)
+        unsubscribe_();
+    m3u_.setStore(nullptr);
+}
+
+QCoro::Task<std::vector<Playlist>> PlaylistRepository::playlists()
+{
+    std::vector<Playlist> result;
+    for (const auto& row : database_.allPlaylists())
+        result.push_back(playlistModel(row));
+    std::stable_sort(result.begin(), result.end(),
+                     [](const Playlist& a, const Playlist& b) { return compareNoCase(a.name, b.name) < 0; });
+    co_return result;
+}
+
+XtreamClient& PlaylistRepository::clientFor(PlaylistType type)
+{
+    if (type == PlaylistType::xtream)
+        return xtream_;
+    return m3u_;
+}
+
+QCoro::Task<QString> PlaylistRepository::sealText(QString text)
+{
+    const Credentials login{QString(), text};
+    co_return co_await cipher_.encrypt(login);
+}
+
+QCoro::Task<std::optional<QString>> PlaylistRepository::openSealedText(QString sealed)
+{
+    try {
+        const auto credentials = co_await cipher_.decrypt(sealed);
+        co_return credentials.password;
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<std::optional<Credentials>> PlaylistRepository::openCredentials(QString sealed)
+{
+    try {
+        co_return co_await cipher_.decrypt(sealed);
+    } catch (...) {
+        co_return std::nullopt;
+    }
+}
+
+QCoro::Task<Credentials> PlaylistRepository::readCredentials(PlaylistRow row)
+{
+    auto credentials = co_await openCredentials(row.credentials);
+    if (!credentials)
+        throw ProviderException(S().errUnlockCredentials);
+    co_return *credentials;
+}
+
+void PlaylistRepository::setSyncState(const QString& id, bool syncing, const std::optional<QString>& error)
+{
+    database_.connection().execute("UPDATE playlists SET syncing = ?, error = ? WHERE id = ?", syncing, error, id);
+    database_.changes().notify({Store::playlists});
+}
+
+void PlaylistRepository::deleteMetaPrefix(const QString& prefix)
+{
+    database_.connection().execute("DELETE FROM meta WHERE key >= ? AND key < ?", prefix, prefix + QChar(0xFFFF));
+}
+
+void PlaylistRepository::recordPlaylist(const QString& id)
+{
+    journal_->record(JournalKeys::playlist(id), nowMs());
+}
