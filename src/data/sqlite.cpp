@@ -2,6 +2,7 @@
 
 #include "data/errors.h"
 
+#include <QStringEncoder>
 #include <sqlite3.h>
 #include <cstring>
 
@@ -36,8 +37,17 @@ void SqlStatement::bind(int index, std::nullopt_t)
 
 void SqlStatement::bind(int index, const QString& value)
 {
-    const QByteArray utf8 = value.toUtf8();
-    const int rc = sqlite3_bind_text(stmt_, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+    // encode into this parameter's own buffer and let SQLite read it in place: no allocation per row
+    // once the buffers have grown, and no second copy inside SQLite
+    if (textBuffers_.size() < size_t(index))
+        textBuffers_.resize(size_t(index));
+    QByteArray& buffer = textBuffers_[size_t(index - 1)];
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    const qsizetype needed = encoder.requiredSpace(value.size());
+    if (buffer.size() < needed)
+        buffer.resize(needed);
+    char* end = encoder.appendToBuffer(buffer.data(), value);
+    const int rc = sqlite3_bind_text(stmt_, index, buffer.constData(), int(end - buffer.constData()), SQLITE_STATIC);
     if (rc != SQLITE_OK)
         raise(db_, rc, "bind");
 }

@@ -61,6 +61,8 @@ private:
     friend class SqlRow;
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    // UTF-8 of bound texts, one reusable buffer per parameter, kept until the next bind or reset
+    std::vector<QByteArray> textBuffers_;
 };
 
 // The current row of a statement, read by column name.
