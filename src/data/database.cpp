@@ -16,6 +16,8 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString& path)
     connection->exec("PRAGMA journal_mode = WAL");
     connection->exec("PRAGMA synchronous = NORMAL");
     connection->exec("PRAGMA foreign_keys = OFF");
+    // catalogs of 100 000 titles rewrite tens of MB of pages and index entries at once
+    connection->exec("PRAGMA cache_size = -65536");
     // a file from a newer version (above the current one) is opened without changes
     migrateSchema(*connection);
     return std::unique_ptr<AppDatabase>(new AppDatabase(std::move(connection)));

@@ -13,7 +13,8 @@ void storeLibrary(AppDatabase& database, const QString& playlistId, Library libr
     auto& connection = database.connection();
     const QString libraryName = name(library);
 
-    // Descriptions loaded by the details step and its time stamp outlive a re-import.
+    // Descriptions loaded by the details step and its time stamp outlive a re-import; rows with
+    // neither have nothing to carry over, so they are not read.
     struct Previous {
         QString description;
         std::optional<qint64> detailSync;
@@ -21,7 +22,8 @@ void storeLibrary(AppDatabase& database, const QString& playlistId, Library libr
     QHash<QString, Previous> previous;
     {
         auto& select = connection.cached(
-            "SELECT id, description, detailSync FROM items WHERE playlistId = ? AND library = ? AND parentId IS NULL");
+            "SELECT id, description, detailSync FROM items WHERE playlistId = ? AND library = ? AND parentId IS NULL "
+            "AND (description != '' OR detailSync IS NOT NULL)");
         select.bindAll(playlistId, libraryName);
         while (select.step()) {
             const SqlRow row = select.row();
