@@ -143,11 +143,30 @@ TEST(CredentialsJson, LargeSealedValuesOpenAndBadBase64AnywhereFails)
     const std::pair<const char*, QString> cases[] = {
         {"character late in the text", altered(sealed.size() - 9, "*")},
         {"padding in the middle", altered(1 << 19, "==")},
-        {"padding at a piece's end", altered((1 << 18) - 2, "==")},
+        {"padding before the last group", altered(sealed.size() - 6, "==")},
         {"non-Latin-1 character", altered(900000, QString(QChar(0x0642)))},
     };
     for (const auto& [what, value] : cases) {
         EXPECT_EQ(formatFailure([&] { runTask(cipher.open(value)); }), "Invalid Base64") << what;
         EXPECT_EQ(formatFailure([&] { decodeBase64(value); }), "Invalid Base64") << what;
+    }
+}
+
+TEST(CredentialsJson, Base64IsStandardAndReadsWhatQtReads)
+{
+    // every remainder of the sealed length by three: padding of none, one and two characters
+    for (const QByteArray plaintext : {"a", "ab", "abc", "abcd"}) {
+        const QString sealed = sealAesGcm({}, QByteArray(32, 'k'), plaintext);
+        EXPECT_EQ(sealed.toLatin1(), decodeBase64(sealed).toBase64()) << plaintext.toStdString();
+    }
+    const QString texts[] = {"", "AAAA", "AAAAAA==", "AAAAAAA=", "AAAAAAA", "AAAAAA", "AAAAA", "AAAAAA=",
+                             "AA==AAAA", "==AAAAAA", "AAAA====", "AAAA*AAAAAAA", "AAAA AAA", "QUJD\u00c9ERG",
+                             "QUJDREVGR0hJSktM", "QUJD+/+/"};
+    for (const QString& text : texts) {
+        const auto expected = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+        if (expected)
+            EXPECT_EQ(decodeBase64(text), expected.decoded) << text.toStdString();
+        else
+            EXPECT_EQ(formatFailure([&] { decodeBase64(text); }), "Invalid Base64") << text.toStdString();
     }
 }
