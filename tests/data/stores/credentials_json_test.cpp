@@ -89,6 +89,9 @@ TEST(CredentialsJson, OtherLoginTextsReadAsBefore)
         {"{\"username\":\"caf\xc3\xa9\",\"password\":\"\xf0\x9f\x8e\xac\"}", {"caf\u00e9", "\U0001F3AC"}},
         // the general reader takes an unknown escape for the character itself
         {R"({"username":"x","password":"y\q"})", {"x", "yq"}},
+        // raw control characters are let through, and the last of repeated members counts
+        {"{\"username\":\"a\tb\",\"password\":\"\x01\"}", {"a\tb", QString(QChar(1))}},
+        {R"({"username":"a","password":"b","username":"c"})", {"c", "b"}},
         // bad UTF-8 is replaced, as decoding the opened text always did
         {"{\"username\":\"a\xff\",\"password\":\"\xc3\"}", {"a\uFFFD", "\uFFFD"}},
         {"{\"username\":\"\xed\xa0\x80\",\"password\":\"\xc0\xaf\"}",
@@ -125,9 +128,6 @@ TEST(CredentialsJson, NonLoginTextsAreInvalidCredentials)
         const QString sealed = runTask(cipher.seal(QString::fromUtf8(text)));
         EXPECT_EQ(formatFailure([&] { runTask(cipher.decrypt(sealed)); }), "Invalid credentials") << text.toStdString();
     }
-    // a raw control character inside a text: whatever the general reader decides
-    const QByteArray raw = "{\"username\":\"a\tb\",\"password\":\"\x01\"}";
-    EXPECT_EQ(readCredentialsJson(raw), generalReading(raw));
 }
 
 TEST(CredentialsJson, LargeSealedValuesOpenAndBadBase64AnywhereFails)
