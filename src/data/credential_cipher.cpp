@@ -1,12 +1,12 @@
 #include "data/credential_cipher.h"
 
+#include "data/credentials_json.h"
 #include "data/device_key.h"
 #include "data/errors.h"
-#include "data/json_text.h"
 
 #include <QHashFunctions>
-#include <QJsonDocument>
-#include <QJsonObject>
+#include <array>
+#include <cstring>
 #include <memory>
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -51,6 +51,42 @@ unsigned char* bytesOf(QByteArray& data)
     return reinterpret_cast<unsigned char*>(data.data());
 }
 
+constexpr char base64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// The value of each Base64 character; -1 for any other, padding included.
+constexpr std::array<signed char, 256> base64Values = [] {
+    std::array<signed char, 256> values{};
+    values.fill(-1);
+    for (int i = 0; i < 64; ++i)
+        values[std::size_t(base64Alphabet[i])] = static_cast<signed char>(i);
+    return values;
+}();
+
+// Standard Base64 with padding, written straight into the text: sealed values can be tens of
+// megabytes, and an encoded copy beside the text would double them.
+QString base64Text(QByteArrayView bytes)
+{
+    QString text((bytes.size() + 2) / 3 * 4, Qt::Uninitialized);
+    auto* out = reinterpret_cast<char16_t*>(text.data());
+    const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+    qsizetype remaining = bytes.size();
+    for (; remaining >= 3; remaining -= 3, in += 3, out += 4) {
+        const quint32 group = quint32(in[0]) << 16 | quint32(in[1]) << 8 | in[2];
+        out[0] = char16_t(base64Alphabet[group >> 18]);
+        out[1] = char16_t(base64Alphabet[group >> 12 & 63]);
+        out[2] = char16_t(base64Alphabet[group >> 6 & 63]);
+        out[3] = char16_t(base64Alphabet[group & 63]);
+    }
+    if (remaining > 0) {
+        const quint32 group = quint32(in[0]) << 16 | (remaining == 2 ? quint32(in[1]) << 8 : 0);
+        out[0] = char16_t(base64Alphabet[group >> 18]);
+        out[1] = char16_t(base64Alphabet[group >> 12 & 63]);
+        out[2] = remaining == 2 ? char16_t(base64Alphabet[group >> 6 & 63]) : u'=';
+        out[3] = u'=';
+    }
+    return text;
+}
+
 void require(int result, const char* step)
 {
     if (result != 1)
@@ -59,17 +95,21 @@ void require(int result, const char* step)
 
 } // namespace
 
-QString sealAesGcm(const AesGcm& algorithm, const QByteArray& key, const QByteArray& plaintext, const QByteArray& aad,
+QString sealAesGcm(const AesGcm& algorithm, const QByteArray& key, QByteArray plaintext, const QByteArray& aad,
                    std::optional<quint8> version)
 {
     const EVP_CIPHER* cipher = cipherFor(algorithm, key);
-    QByteArray out;
+    // The plaintext moves up to make room for [version] + nonce and is encrypted where it lies.
+    const qsizetype length = plaintext.size();
+    const qsizetype nonceAt = version ? 1 : 0;
+    const qsizetype bodyAt = nonceAt + algorithm.nonceLength;
+    plaintext.resize(bodyAt + length + tagLength);
+    unsigned char* const sealed = bytesOf(plaintext);
+    unsigned char* const nonce = sealed + nonceAt;
+    unsigned char* const body = sealed + bodyAt;
+    std::memmove(body, sealed, std::size_t(length));
     if (version)
-        out.append(char(*version));
-    const qsizetype nonceAt = out.size();
-    out.resize(nonceAt + algorithm.nonceLength + plaintext.size() + tagLength);
-    unsigned char* nonce = bytesOf(out) + nonceAt;
-    unsigned char* body = nonce + algorithm.nonceLength;
+        sealed[0] = *version;
     require(RAND_bytes(nonce, algorithm.nonceLength), "nonce");
 
     auto context = newContext();
@@ -79,23 +119,21 @@ QString sealAesGcm(const AesGcm& algorithm, const QByteArray& key, const QByteAr
     int written = 0;
     if (!aad.isEmpty())
         require(EVP_EncryptUpdate(context.get(), nullptr, &written, bytesOf(aad), int(aad.size())), "aad");
-    require(EVP_EncryptUpdate(context.get(), body, &written, bytesOf(plaintext), int(plaintext.size())), "encrypt");
+    require(EVP_EncryptUpdate(context.get(), body, &written, body, int(length)), "encrypt");
     int finalWritten = 0;
     require(EVP_EncryptFinal_ex(context.get(), body + written, &finalWritten), "final");
-    require(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, tagLength, body + plaintext.size()), "tag");
-    return QString::fromLatin1(out.toBase64());
+    require(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, tagLength, body + length), "tag");
+    return base64Text(plaintext);
 }
 
-QByteArray openAesGcm(const AesGcm& algorithm, const QByteArray& key, const QByteArray& bytes, const QByteArray& aad)
+QByteArray openAesGcm(const AesGcm& algorithm, const QByteArray& key, QByteArray bytes, const QByteArray& aad)
 {
     if (bytes.size() <= algorithm.nonceLength + tagLength)
         throw FormatError("Invalid ciphertext");
     const EVP_CIPHER* cipher = cipherFor(algorithm, key);
-    const unsigned char* nonce = bytesOf(bytes);
-    const unsigned char* body = nonce + algorithm.nonceLength;
+    unsigned char* const nonce = bytesOf(bytes);
+    unsigned char* const body = nonce + algorithm.nonceLength;
     const int bodyLength = int(bytes.size()) - algorithm.nonceLength - tagLength;
-    QByteArray tag = bytes.right(tagLength);
-    QByteArray plaintext(bodyLength, Qt::Uninitialized);
 
     auto context = newContext();
     require(EVP_DecryptInit_ex(context.get(), cipher, nullptr, nullptr, nullptr), "init");
@@ -104,21 +142,45 @@ QByteArray openAesGcm(const AesGcm& algorithm, const QByteArray& key, const QByt
     int written = 0;
     if (!aad.isEmpty())
         require(EVP_DecryptUpdate(context.get(), nullptr, &written, bytesOf(aad), int(aad.size())), "aad");
-    require(EVP_DecryptUpdate(context.get(), bytesOf(plaintext), &written, body, bodyLength), "decrypt");
-    require(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, tagLength, tag.data()), "tag");
+    require(EVP_DecryptUpdate(context.get(), body, &written, body, bodyLength), "decrypt");
+    require(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, tagLength, body + bodyLength), "tag");
     int finalWritten = 0;
-    if (EVP_DecryptFinal_ex(context.get(), bytesOf(plaintext) + written, &finalWritten) != 1)
+    if (EVP_DecryptFinal_ex(context.get(), body + written, &finalWritten) != 1)
         throw AuthenticationError("Authentication failed");
-    return plaintext;
+    std::memmove(nonce, body, std::size_t(bodyLength));
+    bytes.truncate(bodyLength);
+    return bytes;
 }
 
 QByteArray decodeBase64(const QString& text)
 {
+    // Every group of four before the last is decoded here, straight from the text, and may hold
+    // alphabet characters only. The last group, which may be padded or short, is left to Qt's
+    // strict decoder, so the accepted forms stay exactly those it accepts.
+    const qsizetype length = text.size();
+    const qsizetype lastGroupAt = length <= 4 ? 0 : (length % 4 == 0 ? length - 4 : length - length % 4);
+    QByteArray decoded;
+    decoded.reserve(lastGroupAt / 4 * 3 + 3);
+    decoded.resize(lastGroupAt / 4 * 3);
+    const auto* in = reinterpret_cast<const char16_t*>(text.constData());
+    char* out = decoded.data();
+    const auto value = [](char16_t c) { return c < 256 ? int(base64Values[c]) : -1; };
+    for (qsizetype at = 0; at < lastGroupAt; at += 4, in += 4, out += 3) {
+        const int a = value(in[0]), b = value(in[1]), c = value(in[2]), d = value(in[3]);
+        if ((a | b | c | d) < 0)
+            throw FormatError("Invalid Base64");
+        const quint32 group = quint32(a) << 18 | quint32(b) << 12 | quint32(c) << 6 | quint32(d);
+        out[0] = char(group >> 16);
+        out[1] = char(group >> 8);
+        out[2] = char(group);
+    }
     // a character outside Latin-1 becomes "?", which is no Base64 character either
-    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
+    const auto last = QByteArray::fromBase64Encoding(QStringView(text).mid(lastGroupAt).toLatin1(),
+                                                     QByteArray::AbortOnBase64DecodingErrors);
+    if (!last)
         throw FormatError("Invalid Base64");
-    return *decoded;
+    decoded += last.decoded;
+    return decoded;
 }
 
 FileKeyCredentialCipher::FileKeyCredentialCipher(QString keyPath, AesGcm algorithm)
@@ -148,20 +210,16 @@ QCoro::Task<QString> FileKeyCredentialCipher::open(QString sealed)
 
 QCoro::Task<QString> FileKeyCredentialCipher::encrypt(Credentials credentials)
 {
-    const QString text = orderedJsonText({{QStringLiteral("username"), credentials.username},
-                                          {QStringLiteral("password"), credentials.password}});
-    co_return co_await seal(text);
+    co_return sealAesGcm(algorithm_, key(), credentialsJson(credentials));
 }
 
 QCoro::Task<Credentials> FileKeyCredentialCipher::decrypt(QString sealed)
 {
-    const QString text = co_await open(sealed);
-    const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
-    const QJsonValue username = object.value(QLatin1String("username"));
-    const QJsonValue password = object.value(QLatin1String("password"));
-    if (!username.isString() || !password.isString())
+    const QByteArray& deviceKey = key();
+    std::optional<Credentials> login = readCredentialsJson(openAesGcm(algorithm_, deviceKey, decodeBase64(sealed)));
+    if (!login)
         throw FormatError("Invalid credentials");
-    co_return Credentials{username.toString(), password.toString()};
+    co_return std::move(*login);
 }
 
 size_t qHash(const PlaylistSecret& secret, size_t seed)

@@ -15,13 +15,14 @@ struct AesGcm {
 };
 
 // [version] + nonce + ciphertext + 16-byte tag, as standard Base64 with padding. A fresh random
-// nonce for every seal, so equal plaintexts never give equal sealed texts.
-QString sealAesGcm(const AesGcm& algorithm, const QByteArray& key, const QByteArray& plaintext,
-                   const QByteArray& aad = {}, std::optional<quint8> version = std::nullopt);
+// nonce for every seal, so equal plaintexts never give equal sealed texts. A plaintext passed as
+// an rvalue is encrypted in its own buffer.
+QString sealAesGcm(const AesGcm& algorithm, const QByteArray& key, QByteArray plaintext, const QByteArray& aad = {},
+                   std::optional<quint8> version = std::nullopt);
 // The bytes must not include a version byte. Raises FormatError("Invalid ciphertext") for 28
-// bytes or fewer and AuthenticationError when the tag does not verify.
-QByteArray openAesGcm(const AesGcm& algorithm, const QByteArray& key, const QByteArray& bytes,
-                      const QByteArray& aad = {});
+// bytes or fewer and AuthenticationError when the tag does not verify. Bytes passed as an rvalue
+// are decrypted in their own buffer.
+QByteArray openAesGcm(const AesGcm& algorithm, const QByteArray& key, QByteArray bytes, const QByteArray& aad = {});
 
 // Standard Base64 with padding; raises FormatError for anything else.
 QByteArray decodeBase64(const QString& text);
