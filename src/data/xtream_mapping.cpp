@@ -13,7 +13,9 @@
 #include <QRegularExpression>
 #include <cmath>
 #include <simdjson.h>
+#include <charconv>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -165,6 +167,94 @@ std::optional<Field> fieldOf(std::string_view key)
     return std::nullopt;
 }
 
+// Whether textOf(value) gives a text, without converting: a string is blank when it has only white space.
+bool hasText(element value)
+{
+    switch (value.type()) {
+    case element_type::STRING: {
+        const std::string_view text = value.get_string().value_unsafe();
+        for (const char c : text) {
+            if (uchar(c) >= 0x80)
+                return textOf(value).has_value(); // white space beyond ASCII
+            if (c != ' ' && (c < '\t' || c > '\r'))
+                return true;
+        }
+        return false;
+    }
+    case element_type::INT64:
+    case element_type::UINT64:
+    case element_type::DOUBLE:
+    case element_type::BOOL: return true;
+    default: return false;
+    }
+}
+
+// textOf(value), empty for none, held without a heap copy when it is short ASCII or an integer: the
+// sortable fields of every title (dates, years, ratings, ids) are read through it.
+class ShortText {
+public:
+    enum Doubles { exactText, sameNumber };
+
+    explicit ShortText(std::optional<element> given, Doubles doubles = exactText)
+    {
+        if (!given)
+            return;
+        const element value = *given;
+        switch (value.type()) {
+        case element_type::STRING: {
+            const std::string_view view = value.get_string().value_unsafe();
+            if (view.size() <= sizeof(chars_) / sizeof(char16_t) && widen(view))
+                return;
+            break;
+        }
+        case element_type::INT64: {
+            if (format(value.get_int64().value_unsafe()))
+                return;
+            break;
+        }
+        case element_type::DOUBLE:
+            // Where only the number is read, the shortest form that reads back as the same double will do.
+            if (doubles == sameNumber && format(value.get_double().value_unsafe()))
+                return;
+            break;
+        default: break;
+        }
+        heap_ = textOf(value).value_or(QString());
+        view_ = heap_;
+    }
+    ShortText(const ShortText&) = delete;
+    ShortText& operator=(const ShortText&) = delete;
+
+    QStringView view() const { return view_; }
+
+private:
+    // ASCII only; blank text becomes empty, the way textOf gives none for it.
+    bool widen(std::string_view text)
+    {
+        bool blankSoFar = true;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            const char c = text[i];
+            if (uchar(c) >= 0x80)
+                return false;
+            blankSoFar = blankSoFar && (c == ' ' || (c >= '\t' && c <= '\r'));
+            chars_[i] = char16_t(c);
+        }
+        view_ = blankSoFar ? QStringView() : QStringView(chars_, qsizetype(text.size()));
+        return true;
+    }
+    template <class Number>
+    bool format(Number number)
+    {
+        char text[sizeof(chars_) / sizeof(char16_t)];
+        const auto [end, error] = std::to_chars(std::begin(text), std::end(text), number);
+        return error == std::errc() && widen(std::string_view(text, std::size_t(end - text)));
+    }
+
+    char16_t chars_[40];
+    QStringView view_;
+    QString heap_;
+};
+
 struct TitleFields {
     std::array<element, fFieldCount> values;
     quint32 present = 0;
@@ -178,16 +268,31 @@ struct TitleFields {
             }
         }
     }
+    bool has(Field which) const { return present & (1u << which); }
     std::optional<QString> text(Field which) const
     {
-        return present & (1u << which) ? textOf(values[which]) : std::nullopt;
+        return has(which) ? textOf(values[which]) : std::nullopt;
+    }
+    // The first of the fields with a text.
+    std::optional<element> first(std::initializer_list<Field> which) const
+    {
+        for (const Field field : which)
+            if (has(field) && hasText(values[field]))
+                return values[field];
+        return std::nullopt;
     }
     std::optional<QString> firstText(std::initializer_list<Field> which) const
     {
-        for (const Field field : which)
-            if (auto found = text(field))
-                return found;
-        return std::nullopt;
+        const auto found = first(which);
+        return found ? textOf(*found) : std::nullopt;
+    }
+    ShortText shortText(Field which, ShortText::Doubles doubles = ShortText::exactText) const
+    {
+        return ShortText(has(which) ? std::optional(values[which]) : std::nullopt, doubles);
+    }
+    ShortText firstShortText(std::initializer_list<Field> which) const
+    {
+        return ShortText(first(which));
     }
 };
 
@@ -201,11 +306,9 @@ std::optional<QString> listField(const std::optional<QString>& text)
     return trimmed.left(listFieldLimit);
 }
 
-std::optional<qint64> tmdbIdOf(const std::optional<QString>& text)
+std::optional<qint64> tmdbIdOf(QStringView text)
 {
-    if (!text)
-        return std::nullopt;
-    const QString trimmed = text->trimmed();
+    const QStringView trimmed = text.trimmed();
     if (trimmed.isEmpty() || trimmed.size() > 9)
         return std::nullopt;
     for (const QChar c : trimmed)
@@ -215,6 +318,38 @@ std::optional<qint64> tmdbIdOf(const std::optional<QString>& text)
     return value > 0 ? std::optional<qint64>(value) : std::nullopt;
 }
 
+// Values that repeat across a list (category ids, container extensions, genres), converted once each
+// and then shared. Strings are looked up by their bytes, which live as long as the parser.
+template <class Value>
+class Repeated {
+public:
+    template <class Make>
+    Value of(element value, Make make)
+    {
+        switch (value.type()) {
+        case element_type::STRING: {
+            const std::string_view key = value.get_string().value_unsafe();
+            auto found = strings_.find(key);
+            if (found == strings_.end())
+                found = strings_.emplace(key, make(value)).first;
+            return found->second;
+        }
+        case element_type::INT64: {
+            const qint64 key = value.get_int64().value_unsafe();
+            auto found = numbers_.find(key);
+            if (found == numbers_.end())
+                found = numbers_.emplace(key, make(value)).first;
+            return found->second;
+        }
+        default: return make(value);
+        }
+    }
+
+private:
+    std::unordered_map<std::string_view, Value> strings_;
+    std::unordered_map<qint64, Value> numbers_;
+};
+
 // Category ids of one list: few distinct values, built once each.
 class CategoryIds {
 public:
@@ -223,16 +358,17 @@ public:
           fallback_(XtreamMapping::fallbackCategoryId(playlistId, library))
     {
     }
-    QString of(const std::optional<QString>& remote)
+    QString of(const std::optional<element>& remote)
     {
         if (!remote)
             return fallback_;
-        auto found = built_.constFind(*remote);
-        if (found == built_.constEnd()) {
-            const QString id = XtreamMapping::categoryId(playlistId_, library_, *remote);
-            found = built_.insert(*remote, known_.contains(id) ? id : fallback_);
-        }
-        return *found;
+        return built_.of(*remote, [&](element value) {
+            const auto text = textOf(value);
+            if (!text)
+                return fallback_;
+            const QString id = XtreamMapping::categoryId(playlistId_, library_, *text);
+            return known_.contains(id) ? id : fallback_;
+        });
     }
 
 private:
@@ -240,36 +376,74 @@ private:
     Library library_;
     const QSet<QString>& known_;
     QString fallback_;
-    QHash<QString, QString> built_;
+    Repeated<QString> built_;
 };
 
-ItemRow titleRow(object source, const QString& playlistId, Library library, CategoryIds& categoryIds, qint64 position)
+// What one list shares between its titles.
+struct ListContext {
+    ListContext(const QString& playlistId, Library library, const QSet<QString>& categoryIds)
+        : playlistId(playlistId), library(library), info(LibraryInfo::of(library)),
+          idPrefix(catalogId(playlistId, info.kind, QString())), categories(playlistId, library, categoryIds)
+    {
+    }
+    const QString& playlistId;
+    Library library;
+    const LibraryInfo& info;
+    QString idPrefix;
+    CategoryIds categories;
+    Repeated<QString> extensions;
+    Repeated<std::optional<QString>> genres;
+};
+
+std::optional<element> fieldValue(const TitleFields& fields, Field which)
+{
+    return fields.has(which) ? std::optional(fields.values[which]) : std::nullopt;
+}
+
+ItemRow titleRow(object source, ListContext& list, qint64 position)
 {
     const TitleFields fields(source);
-    const auto& info = LibraryInfo::of(library);
+    const Library library = list.library;
     ItemRow row;
-    row.playlistId = playlistId;
+    row.playlistId = list.playlistId;
     row.library = library;
-    row.kind = info.kind;
-    row.remoteId = required(fields.text(library == Library::SERIES ? fSeriesId : fStreamId));
-    row.id = catalogId(playlistId, info.kind, row.remoteId);
-    row.categoryId = categoryIds.of(fields.text(fCategoryField));
+    row.kind = list.info.kind;
+    {
+        const ShortText remote = fields.shortText(library == Library::SERIES ? fSeriesId : fStreamId);
+        if (remote.view().isEmpty())
+            throw ProviderException(S().errIncompleteCatalog);
+        row.remoteId = remote.view().toString();
+    }
+    row.id.reserve(list.idPrefix.size() + row.remoteId.size());
+    row.id.append(list.idPrefix).append(row.remoteId);
+    row.categoryId = list.categories.of(fieldValue(fields, fCategoryField));
     row.title = required(fields.text(fName));
     row.description = fields.text(fPlot).value_or(QString());
     row.artworkUrl = XtreamUrls::publicArtwork(fields.text(library == Library::SERIES ? fCover : fStreamIcon));
-    row.extension = library == Library::LIVE ? QStringLiteral("ts")
-                                             : fields.text(fContainerExtension).value_or(QStringLiteral("mp4"));
+    if (library == Library::LIVE)
+        row.extension = QStringLiteral("ts");
+    else if (fields.has(fContainerExtension))
+        row.extension = list.extensions.of(fields.values[fContainerExtension], [](element value) {
+            return textOf(value).value_or(QStringLiteral("mp4"));
+        });
+    else
+        row.extension = QStringLiteral("mp4");
     row.sortOrder = position;
     if (library == Library::LIVE)
         row.epgChannelId = fields.text(fEpgChannel);
-    row.added = SortRules::added(fields.firstText({fAdded, fLastModified}).value_or(QString()));
+    row.added = SortRules::added(fields.firstShortText({fAdded, fLastModified}).view());
     if (library != Library::LIVE) {
-        const auto released = fields.firstText({fReleaseDate, fReleaseDateSnake, fReleaseDateFlat});
-        if (const auto year = SortRules::year(fields.text(fYear).value_or(QString()), released.value_or(QString()), row.title))
-            row.year = *year;
-        row.rating = SortRules::rating(fields.text(fRating).value_or(QString()), fields.text(fRating5).value_or(QString()));
-        row.tmdbId = tmdbIdOf(fields.firstText({fTmdb, fTmdbId}));
-        row.genre = listField(fields.text(fGenre));
+        {
+            const ShortText year = fields.shortText(fYear);
+            const ShortText released = fields.firstShortText({fReleaseDate, fReleaseDateSnake, fReleaseDateFlat});
+            if (const auto found = SortRules::year(year.view(), released.view(), row.title))
+                row.year = *found;
+        }
+        row.rating = SortRules::rating(fields.shortText(fRating, ShortText::sameNumber).view(),
+                                       fields.shortText(fRating5, ShortText::sameNumber).view());
+        row.tmdbId = tmdbIdOf(fields.firstShortText({fTmdb, fTmdbId}).view());
+        if (fields.has(fGenre))
+            row.genre = list.genres.of(fields.values[fGenre], [](element value) { return listField(textOf(value)); });
         row.cast = listField(fields.firstText({fCast, fActors}));
         row.director = listField(fields.text(fDirector));
     }
@@ -386,10 +560,10 @@ std::vector<ItemRow> XtreamMapping::titles(const QByteArray& body, const QString
     rows.reserve(list.size());
     QSet<QString> seen;
     seen.reserve(qsizetype(list.size()));
-    CategoryIds categories(playlistId, library, categoryIds);
+    ListContext context(playlistId, library, categoryIds);
     qint64 position = 0;
     for (const element value : list) {
-        ItemRow row = titleRow(asObject(value), playlistId, library, categories, position++);
+        ItemRow row = titleRow(asObject(value), context, position++);
         if (!seen.contains(row.id)) {
             seen.insert(row.id);
             rows.push_back(std::move(row));
