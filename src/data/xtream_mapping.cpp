@@ -1,109 +1,26 @@
-// The only file that reads provider JSON, with simdjson: catalog lists run to tens of megabytes.
-
 #include "data/xtream_mapping.h"
 
 #include "data/models.h"
 #include "data/provider_errors.h"
 #include "data/sorting.h"
 #include "data/xtream_client.h"
+#include "data/xtream_json.h"
 #include "data/xtream_urls.h"
 #include "ui/message_table.h"
 
-#include <QLocale>
 #include <QRegularExpression>
-#include <cmath>
-#include <simdjson.h>
-#include <charconv>
-#include <string_view>
-#include <unordered_map>
+
+using namespace XtreamJson;
 
 namespace {
 
-using simdjson::dom::element;
-using simdjson::dom::element_type;
-using simdjson::dom::object;
-
 constexpr int listFieldLimit = 300;
-
-QString numberText(double value)
-{
-    if (std::isfinite(value) && value == std::floor(value) && std::abs(value) < 9.0e15)
-        return QString::number(qint64(value));
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-bool blank(const QString& text)
-{
-    for (const QChar c : text)
-        if (!c.isSpace())
-            return false;
-    return true;
-}
-
-// A value as provider text: numbers in their integer form where integral, booleans as words;
-// none for null, objects, arrays and blank strings. Non-blank strings keep their white space.
-std::optional<QString> textOf(element value)
-{
-    switch (value.type()) {
-    case element_type::STRING: {
-        const std::string_view view = value.get_string().value_unsafe();
-        QString text = QString::fromUtf8(view.data(), qsizetype(view.size()));
-        if (blank(text))
-            return std::nullopt;
-        return text;
-    }
-    case element_type::INT64: return QString::number(value.get_int64().value_unsafe());
-    case element_type::UINT64: return QString::number(value.get_uint64().value_unsafe());
-    case element_type::DOUBLE: return numberText(value.get_double().value_unsafe());
-    case element_type::BOOL: return value.get_bool().value_unsafe() ? QStringLiteral("true") : QStringLiteral("false");
-    default: return std::nullopt;
-    }
-}
-
-std::optional<QString> textOf(object source, std::string_view key)
-{
-    element value;
-    if (source.at_key(key).get(value) != simdjson::SUCCESS)
-        return std::nullopt;
-    return textOf(value);
-}
 
 QString required(const std::optional<QString>& text)
 {
     if (!text)
         throw ProviderException(S().errIncompleteCatalog);
     return *text;
-}
-
-object asObject(element value)
-{
-    object result;
-    if (value.get_object().get(result) != simdjson::SUCCESS)
-        throw XtreamFormatError("Expected object");
-    return result;
-}
-
-simdjson::dom::array asArray(element value)
-{
-    simdjson::dom::array result;
-    if (value.get_array().get(result) != simdjson::SUCCESS)
-        throw XtreamFormatError("Expected array");
-    return result;
-}
-
-// Parses a body, reading malformed UTF-8 as U+FFFD the way the body text would read.
-element parse(simdjson::dom::parser& parser, const QByteArray& body, QByteArray& repaired)
-{
-    element root;
-    const bool padded = body.capacity() - body.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
-    auto error = parser.parse(body.constData(), size_t(body.size()), !padded).get(root);
-    if (error == simdjson::UTF8_ERROR) {
-        repaired = QString::fromUtf8(body).toUtf8();
-        error = parser.parse(repaired.constData(), size_t(repaired.size()), true).get(root);
-    }
-    if (error != simdjson::SUCCESS)
-        throw XtreamFormatError("Not JSON");
-    return root;
 }
 
 // The fields of a title object that the mapping reads; keys sent twice keep the last value.
@@ -166,94 +83,6 @@ std::optional<Field> fieldOf(std::string_view key)
     }
     return std::nullopt;
 }
-
-// Whether textOf(value) gives a text, without converting: a string is blank when it has only white space.
-bool hasText(element value)
-{
-    switch (value.type()) {
-    case element_type::STRING: {
-        const std::string_view text = value.get_string().value_unsafe();
-        for (const char c : text) {
-            if (uchar(c) >= 0x80)
-                return textOf(value).has_value(); // white space beyond ASCII
-            if (c != ' ' && (c < '\t' || c > '\r'))
-                return true;
-        }
-        return false;
-    }
-    case element_type::INT64:
-    case element_type::UINT64:
-    case element_type::DOUBLE:
-    case element_type::BOOL: return true;
-    default: return false;
-    }
-}
-
-// textOf(value), empty for none, held without a heap copy when it is short ASCII or an integer: the
-// sortable fields of every title (dates, years, ratings, ids) are read through it.
-class ShortText {
-public:
-    enum Doubles { exactText, sameNumber };
-
-    explicit ShortText(std::optional<element> given, Doubles doubles = exactText)
-    {
-        if (!given)
-            return;
-        const element value = *given;
-        switch (value.type()) {
-        case element_type::STRING: {
-            const std::string_view view = value.get_string().value_unsafe();
-            if (view.size() <= sizeof(chars_) / sizeof(char16_t) && widen(view))
-                return;
-            break;
-        }
-        case element_type::INT64: {
-            if (format(value.get_int64().value_unsafe()))
-                return;
-            break;
-        }
-        case element_type::DOUBLE:
-            // Where only the number is read, the shortest form that reads back as the same double will do.
-            if (doubles == sameNumber && format(value.get_double().value_unsafe()))
-                return;
-            break;
-        default: break;
-        }
-        heap_ = textOf(value).value_or(QString());
-        view_ = heap_;
-    }
-    ShortText(const ShortText&) = delete;
-    ShortText& operator=(const ShortText&) = delete;
-
-    QStringView view() const { return view_; }
-
-private:
-    // ASCII only; blank text becomes empty, the way textOf gives none for it.
-    bool widen(std::string_view text)
-    {
-        bool blankSoFar = true;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            const char c = text[i];
-            if (uchar(c) >= 0x80)
-                return false;
-            blankSoFar = blankSoFar && (c == ' ' || (c >= '\t' && c <= '\r'));
-            chars_[i] = char16_t(c);
-        }
-        view_ = blankSoFar ? QStringView() : QStringView(chars_, qsizetype(text.size()));
-        return true;
-    }
-    template <class Number>
-    bool format(Number number)
-    {
-        char text[sizeof(chars_) / sizeof(char16_t)];
-        const auto [end, error] = std::to_chars(std::begin(text), std::end(text), number);
-        return error == std::errc() && widen(std::string_view(text, std::size_t(end - text)));
-    }
-
-    char16_t chars_[40];
-    QStringView view_;
-    QString heap_;
-};
 
 struct TitleFields {
     std::array<element, fFieldCount> values;
@@ -318,38 +147,6 @@ std::optional<qint64> tmdbIdOf(QStringView text)
     return value > 0 ? std::optional<qint64>(value) : std::nullopt;
 }
 
-// Values that repeat across a list (category ids, container extensions, genres), converted once each
-// and then shared. Strings are looked up by their bytes, which live as long as the parser.
-template <class Value>
-class Repeated {
-public:
-    template <class Make>
-    Value of(element value, Make make)
-    {
-        switch (value.type()) {
-        case element_type::STRING: {
-            const std::string_view key = value.get_string().value_unsafe();
-            auto found = strings_.find(key);
-            if (found == strings_.end())
-                found = strings_.emplace(key, make(value)).first;
-            return found->second;
-        }
-        case element_type::INT64: {
-            const qint64 key = value.get_int64().value_unsafe();
-            auto found = numbers_.find(key);
-            if (found == numbers_.end())
-                found = numbers_.emplace(key, make(value)).first;
-            return found->second;
-        }
-        default: return make(value);
-        }
-    }
-
-private:
-    std::unordered_map<std::string_view, Value> strings_;
-    std::unordered_map<qint64, Value> numbers_;
-};
-
 // Category ids of one list: few distinct values, built once each.
 class CategoryIds {
 public:
@@ -393,6 +190,43 @@ struct ListContext {
     CategoryIds categories;
     Repeated<QString> extensions;
     Repeated<std::optional<QString>> genres;
+};
+
+// Ids already taken in one list, as positions in its rows: open addressing over a table sized once,
+// nothing allocated per title.
+class TakenIds {
+public:
+    TakenIds(const std::vector<ItemRow>& rows, std::size_t most) : rows_(rows)
+    {
+        std::size_t size = 16;
+        while (size < most * 2)
+            size *= 2;
+        slots_.assign(size, Slot{0, empty});
+    }
+    // Whether the id is new; if so it is taken by rows[position].
+    bool take(const QString& id, std::size_t position)
+    {
+        const std::size_t hash = qHash(id);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            Slot& slot = slots_[at];
+            if (slot.position == empty) {
+                slot = Slot{hash, position};
+                return true;
+            }
+            if (slot.hash == hash && rows_[slot.position].id == id)
+                return false;
+        }
+    }
+
+private:
+    static constexpr std::size_t empty = std::size_t(-1);
+    struct Slot {
+        std::size_t hash;
+        std::size_t position;
+    };
+    const std::vector<ItemRow>& rows_;
+    std::vector<Slot> slots_;
 };
 
 std::optional<element> fieldValue(const TitleFields& fields, Field which)
@@ -448,14 +282,6 @@ ItemRow titleRow(object source, ListContext& list, qint64 position)
         row.director = listField(fields.text(fDirector));
     }
     return row;
-}
-
-std::optional<element> member(object source, std::string_view key)
-{
-    element value;
-    if (source.at_key(key).get(value) != simdjson::SUCCESS || value.is_null())
-        return std::nullopt;
-    return value;
 }
 
 std::vector<ItemRow> episodeRows(element episodes, const ItemRow& series)
@@ -558,16 +384,13 @@ std::vector<ItemRow> XtreamMapping::titles(const QByteArray& body, const QString
     const auto list = asArray(parse(parser, body, repaired));
     std::vector<ItemRow> rows;
     rows.reserve(list.size());
-    QSet<QString> seen;
-    seen.reserve(qsizetype(list.size()));
+    TakenIds taken(rows, list.size());
     ListContext context(playlistId, library, categoryIds);
     qint64 position = 0;
     for (const element value : list) {
         ItemRow row = titleRow(asObject(value), context, position++);
-        if (!seen.contains(row.id)) {
-            seen.insert(row.id);
+        if (taken.take(row.id, rows.size()))
             rows.push_back(std::move(row));
-        }
     }
     return rows;
 }
