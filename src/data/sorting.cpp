@@ -4,6 +4,7 @@
 
 #include <QJsonValue>
 #include <QRegularExpression>
+#include <charconv>
 
 namespace {
 
@@ -73,7 +74,7 @@ std::optional<int> yearFrom(const QRegularExpression& pattern, const QString& te
 }
 
 // "^\s*(\d{4})" without the regular-expression engine: imports call this for every title.
-std::optional<int> leadingYear(const QString& text)
+std::optional<int> leadingYear(QStringView text)
 {
     qsizetype at = 0;
     while (at < text.size() && (text[at] == u' ' || (text[at] >= u'\t' && text[at] <= u'\r')))
@@ -91,10 +92,33 @@ std::optional<int> leadingYear(const QString& text)
     return year;
 }
 
-std::optional<double> ratingWithin(const QString& text, double maximum)
+// QStringView::toDouble, with the plain decimals providers send ("7", "8.45") read without its slow
+// general path; both round to the nearest double.
+double decimalValue(QStringView text, bool* ok)
+{
+    char plain[32];
+    if (text.size() > qsizetype(sizeof(plain)))
+        return text.toDouble(ok);
+    bool point = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        const bool digit = c >= u'0' && c <= u'9';
+        const bool digitAround = i > 0 && i + 1 < text.size() && plain[i - 1] != '.';
+        if (!digit && !(c == u'.' && !point && digitAround))
+            return text.toDouble(ok);
+        point = point || c == u'.';
+        plain[i] = char(c);
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(plain, plain + text.size(), value);
+    *ok = !text.isEmpty() && error == std::errc() && end == plain + text.size();
+    return *ok ? value : 0;
+}
+
+std::optional<double> ratingWithin(QStringView text, double maximum)
 {
     bool ok = false;
-    const double value = text.trimmed().toDouble(&ok);
+    const double value = decimalValue(text.trimmed(), &ok);
     if (!ok || !(value > 0) || !(value <= maximum))
         return std::nullopt;
     return value;
@@ -233,7 +257,7 @@ bool SortRules::isUncategorized(const QString& id)
     return id.endsWith(QLatin1String(":category:uncategorized"));
 }
 
-std::optional<qint64> SortRules::added(const QString& text)
+std::optional<qint64> SortRules::added(QStringView text)
 {
     bool ok = false;
     const qint64 value = text.trimmed().toLongLong(&ok, 10);
@@ -242,7 +266,7 @@ std::optional<qint64> SortRules::added(const QString& text)
     return value;
 }
 
-std::optional<int> SortRules::year(const QString& year, const QString& releaseDate, const QString& name)
+std::optional<int> SortRules::year(QStringView year, QStringView releaseDate, const QString& name)
 {
     static const QRegularExpression bracketed(QStringLiteral("[(\\[]((?:19|20)\\d{2})[)\\]]"));
     static const QRegularExpression dashed(QStringLiteral("\\s[-\u2013]\\s((?:19|20)\\d{2})\\s*$"));
@@ -255,7 +279,7 @@ std::optional<int> SortRules::year(const QString& year, const QString& releaseDa
     return yearFrom(dashed, name, false);
 }
 
-std::optional<double> SortRules::rating(const QString& rating, const QString& fivePointRating)
+std::optional<double> SortRules::rating(QStringView rating, QStringView fivePointRating)
 {
     if (auto outOfTen = ratingWithin(rating, 10))
         return outOfTen;

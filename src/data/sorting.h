@@ -80,11 +80,11 @@ public:
     static std::vector<C> categories(std::vector<C> list, CategorySort order);
 
     // Seconds since the epoch as sent by the provider; none unless a whole number of at least 1.
-    static std::optional<qint64> added(const QString& text);
+    static std::optional<qint64> added(QStringView text);
     // From the year field, the release date, then a year in brackets or after a dash in the name.
-    static std::optional<int> year(const QString& year, const QString& releaseDate, const QString& name);
+    static std::optional<int> year(QStringView year, QStringView releaseDate, const QString& name);
     // A rating out of ten, else a five-point rating doubled.
-    static std::optional<double> rating(const QString& rating, const QString& fivePointRating);
+    static std::optional<double> rating(QStringView rating, QStringView fivePointRating);
 
     // The label of a title order, as the sort sheet and the settings screen show it.
     static QString titleSortLabel(Library library, TitleSort order);

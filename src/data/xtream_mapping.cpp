@@ -1,107 +1,26 @@
-// The only file that reads provider JSON, with simdjson: catalog lists run to tens of megabytes.
-
 #include "data/xtream_mapping.h"
 
 #include "data/models.h"
 #include "data/provider_errors.h"
 #include "data/sorting.h"
 #include "data/xtream_client.h"
+#include "data/xtream_json.h"
 #include "data/xtream_urls.h"
 #include "ui/message_table.h"
 
-#include <QLocale>
 #include <QRegularExpression>
-#include <cmath>
-#include <simdjson.h>
-#include <string_view>
+
+using namespace XtreamJson;
 
 namespace {
 
-using simdjson::dom::element;
-using simdjson::dom::element_type;
-using simdjson::dom::object;
-
 constexpr int listFieldLimit = 300;
-
-QString numberText(double value)
-{
-    if (std::isfinite(value) && value == std::floor(value) && std::abs(value) < 9.0e15)
-        return QString::number(qint64(value));
-    return QString::number(value, 'g', QLocale::FloatingPointShortest);
-}
-
-bool blank(const QString& text)
-{
-    for (const QChar c : text)
-        if (!c.isSpace())
-            return false;
-    return true;
-}
-
-// A value as provider text: numbers in their integer form where integral, booleans as words;
-// none for null, objects, arrays and blank strings. Non-blank strings keep their white space.
-std::optional<QString> textOf(element value)
-{
-    switch (value.type()) {
-    case element_type::STRING: {
-        const std::string_view view = value.get_string().value_unsafe();
-        QString text = QString::fromUtf8(view.data(), qsizetype(view.size()));
-        if (blank(text))
-            return std::nullopt;
-        return text;
-    }
-    case element_type::INT64: return QString::number(value.get_int64().value_unsafe());
-    case element_type::UINT64: return QString::number(value.get_uint64().value_unsafe());
-    case element_type::DOUBLE: return numberText(value.get_double().value_unsafe());
-    case element_type::BOOL: return value.get_bool().value_unsafe() ? QStringLiteral("true") : QStringLiteral("false");
-    default: return std::nullopt;
-    }
-}
-
-std::optional<QString> textOf(object source, std::string_view key)
-{
-    element value;
-    if (source.at_key(key).get(value) != simdjson::SUCCESS)
-        return std::nullopt;
-    return textOf(value);
-}
 
 QString required(const std::optional<QString>& text)
 {
     if (!text)
         throw ProviderException(S().errIncompleteCatalog);
     return *text;
-}
-
-object asObject(element value)
-{
-    object result;
-    if (value.get_object().get(result) != simdjson::SUCCESS)
-        throw XtreamFormatError("Expected object");
-    return result;
-}
-
-simdjson::dom::array asArray(element value)
-{
-    simdjson::dom::array result;
-    if (value.get_array().get(result) != simdjson::SUCCESS)
-        throw XtreamFormatError("Expected array");
-    return result;
-}
-
-// Parses a body, reading malformed UTF-8 as U+FFFD the way the body text would read.
-element parse(simdjson::dom::parser& parser, const QByteArray& body, QByteArray& repaired)
-{
-    element root;
-    const bool padded = body.capacity() - body.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
-    auto error = parser.parse(body.constData(), size_t(body.size()), !padded).get(root);
-    if (error == simdjson::UTF8_ERROR) {
-        repaired = QString::fromUtf8(body).toUtf8();
-        error = parser.parse(repaired.constData(), size_t(repaired.size()), true).get(root);
-    }
-    if (error != simdjson::SUCCESS)
-        throw XtreamFormatError("Not JSON");
-    return root;
 }
 
 // The fields of a title object that the mapping reads; keys sent twice keep the last value.
@@ -178,16 +97,31 @@ struct TitleFields {
             }
         }
     }
+    bool has(Field which) const { return present & (1u << which); }
     std::optional<QString> text(Field which) const
     {
-        return present & (1u << which) ? textOf(values[which]) : std::nullopt;
+        return has(which) ? textOf(values[which]) : std::nullopt;
+    }
+    // The first of the fields with a text.
+    std::optional<element> first(std::initializer_list<Field> which) const
+    {
+        for (const Field field : which)
+            if (has(field) && hasText(values[field]))
+                return values[field];
+        return std::nullopt;
     }
     std::optional<QString> firstText(std::initializer_list<Field> which) const
     {
-        for (const Field field : which)
-            if (auto found = text(field))
-                return found;
-        return std::nullopt;
+        const auto found = first(which);
+        return found ? textOf(*found) : std::nullopt;
+    }
+    ShortText shortText(Field which, ShortText::Doubles doubles = ShortText::exactText) const
+    {
+        return ShortText(has(which) ? std::optional(values[which]) : std::nullopt, doubles);
+    }
+    ShortText firstShortText(std::initializer_list<Field> which) const
+    {
+        return ShortText(first(which));
     }
 };
 
@@ -201,11 +135,9 @@ std::optional<QString> listField(const std::optional<QString>& text)
     return trimmed.left(listFieldLimit);
 }
 
-std::optional<qint64> tmdbIdOf(const std::optional<QString>& text)
+std::optional<qint64> tmdbIdOf(QStringView text)
 {
-    if (!text)
-        return std::nullopt;
-    const QString trimmed = text->trimmed();
+    const QStringView trimmed = text.trimmed();
     if (trimmed.isEmpty() || trimmed.size() > 9)
         return std::nullopt;
     for (const QChar c : trimmed)
@@ -223,16 +155,17 @@ public:
           fallback_(XtreamMapping::fallbackCategoryId(playlistId, library))
     {
     }
-    QString of(const std::optional<QString>& remote)
+    QString of(const std::optional<element>& remote)
     {
         if (!remote)
             return fallback_;
-        auto found = built_.constFind(*remote);
-        if (found == built_.constEnd()) {
-            const QString id = XtreamMapping::categoryId(playlistId_, library_, *remote);
-            found = built_.insert(*remote, known_.contains(id) ? id : fallback_);
-        }
-        return *found;
+        return built_.of(*remote, [&](element value) {
+            const auto text = textOf(value);
+            if (!text)
+                return fallback_;
+            const QString id = XtreamMapping::categoryId(playlistId_, library_, *text);
+            return known_.contains(id) ? id : fallback_;
+        });
     }
 
 private:
@@ -240,48 +173,115 @@ private:
     Library library_;
     const QSet<QString>& known_;
     QString fallback_;
-    QHash<QString, QString> built_;
+    Repeated<QString> built_;
 };
 
-ItemRow titleRow(object source, const QString& playlistId, Library library, CategoryIds& categoryIds, qint64 position)
+// What one list shares between its titles.
+struct ListContext {
+    ListContext(const QString& playlistId, Library library, const QSet<QString>& categoryIds)
+        : playlistId(playlistId), library(library), info(LibraryInfo::of(library)),
+          idPrefix(catalogId(playlistId, info.kind, QString())), categories(playlistId, library, categoryIds)
+    {
+    }
+    const QString& playlistId;
+    Library library;
+    const LibraryInfo& info;
+    QString idPrefix;
+    CategoryIds categories;
+    Repeated<QString> extensions;
+    Repeated<std::optional<QString>> genres;
+};
+
+// Ids already taken in one list, as positions in its rows: open addressing over a table sized once,
+// nothing allocated per title.
+class TakenIds {
+public:
+    TakenIds(const std::vector<ItemRow>& rows, std::size_t most) : rows_(rows)
+    {
+        std::size_t size = 16;
+        while (size < most * 2)
+            size *= 2;
+        slots_.assign(size, Slot{0, empty});
+    }
+    // Whether the id is new; if so it is taken by rows[position].
+    bool take(const QString& id, std::size_t position)
+    {
+        const std::size_t hash = qHash(id);
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+            Slot& slot = slots_[at];
+            if (slot.position == empty) {
+                slot = Slot{hash, position};
+                return true;
+            }
+            if (slot.hash == hash && rows_[slot.position].id == id)
+                return false;
+        }
+    }
+
+private:
+    static constexpr std::size_t empty = std::size_t(-1);
+    struct Slot {
+        std::size_t hash;
+        std::size_t position;
+    };
+    const std::vector<ItemRow>& rows_;
+    std::vector<Slot> slots_;
+};
+
+std::optional<element> fieldValue(const TitleFields& fields, Field which)
+{
+    return fields.has(which) ? std::optional(fields.values[which]) : std::nullopt;
+}
+
+ItemRow titleRow(object source, ListContext& list, qint64 position)
 {
     const TitleFields fields(source);
-    const auto& info = LibraryInfo::of(library);
+    const Library library = list.library;
     ItemRow row;
-    row.playlistId = playlistId;
+    row.playlistId = list.playlistId;
     row.library = library;
-    row.kind = info.kind;
-    row.remoteId = required(fields.text(library == Library::SERIES ? fSeriesId : fStreamId));
-    row.id = catalogId(playlistId, info.kind, row.remoteId);
-    row.categoryId = categoryIds.of(fields.text(fCategoryField));
+    row.kind = list.info.kind;
+    {
+        const ShortText remote = fields.shortText(library == Library::SERIES ? fSeriesId : fStreamId);
+        if (remote.view().isEmpty())
+            throw ProviderException(S().errIncompleteCatalog);
+        row.remoteId = remote.view().toString();
+    }
+    row.id.reserve(list.idPrefix.size() + row.remoteId.size());
+    row.id.append(list.idPrefix).append(row.remoteId);
+    row.categoryId = list.categories.of(fieldValue(fields, fCategoryField));
     row.title = required(fields.text(fName));
     row.description = fields.text(fPlot).value_or(QString());
     row.artworkUrl = XtreamUrls::publicArtwork(fields.text(library == Library::SERIES ? fCover : fStreamIcon));
-    row.extension = library == Library::LIVE ? QStringLiteral("ts")
-                                             : fields.text(fContainerExtension).value_or(QStringLiteral("mp4"));
+    if (library == Library::LIVE)
+        row.extension = QStringLiteral("ts");
+    else if (fields.has(fContainerExtension))
+        row.extension = list.extensions.of(fields.values[fContainerExtension], [](element value) {
+            return textOf(value).value_or(QStringLiteral("mp4"));
+        });
+    else
+        row.extension = QStringLiteral("mp4");
     row.sortOrder = position;
     if (library == Library::LIVE)
         row.epgChannelId = fields.text(fEpgChannel);
-    row.added = SortRules::added(fields.firstText({fAdded, fLastModified}).value_or(QString()));
+    row.added = SortRules::added(fields.firstShortText({fAdded, fLastModified}).view());
     if (library != Library::LIVE) {
-        const auto released = fields.firstText({fReleaseDate, fReleaseDateSnake, fReleaseDateFlat});
-        if (const auto year = SortRules::year(fields.text(fYear).value_or(QString()), released.value_or(QString()), row.title))
-            row.year = *year;
-        row.rating = SortRules::rating(fields.text(fRating).value_or(QString()), fields.text(fRating5).value_or(QString()));
-        row.tmdbId = tmdbIdOf(fields.firstText({fTmdb, fTmdbId}));
-        row.genre = listField(fields.text(fGenre));
+        {
+            const ShortText year = fields.shortText(fYear);
+            const ShortText released = fields.firstShortText({fReleaseDate, fReleaseDateSnake, fReleaseDateFlat});
+            if (const auto found = SortRules::year(year.view(), released.view(), row.title))
+                row.year = *found;
+        }
+        row.rating = SortRules::rating(fields.shortText(fRating, ShortText::sameNumber).view(),
+                                       fields.shortText(fRating5, ShortText::sameNumber).view());
+        row.tmdbId = tmdbIdOf(fields.firstShortText({fTmdb, fTmdbId}).view());
+        if (fields.has(fGenre))
+            row.genre = list.genres.of(fields.values[fGenre], [](element value) { return listField(textOf(value)); });
         row.cast = listField(fields.firstText({fCast, fActors}));
         row.director = listField(fields.text(fDirector));
     }
     return row;
-}
-
-std::optional<element> member(object source, std::string_view key)
-{
-    element value;
-    if (source.at_key(key).get(value) != simdjson::SUCCESS || value.is_null())
-        return std::nullopt;
-    return value;
 }
 
 std::vector<ItemRow> episodeRows(element episodes, const ItemRow& series)
@@ -384,16 +384,13 @@ std::vector<ItemRow> XtreamMapping::titles(const QByteArray& body, const QString
     const auto list = asArray(parse(parser, body, repaired));
     std::vector<ItemRow> rows;
     rows.reserve(list.size());
-    QSet<QString> seen;
-    seen.reserve(qsizetype(list.size()));
-    CategoryIds categories(playlistId, library, categoryIds);
+    TakenIds taken(rows, list.size());
+    ListContext context(playlistId, library, categoryIds);
     qint64 position = 0;
     for (const element value : list) {
-        ItemRow row = titleRow(asObject(value), playlistId, library, categories, position++);
-        if (!seen.contains(row.id)) {
-            seen.insert(row.id);
+        ItemRow row = titleRow(asObject(value), context, position++);
+        if (taken.take(row.id, rows.size()))
             rows.push_back(std::move(row));
-        }
     }
     return rows;
 }

@@ -113,6 +113,24 @@ TEST(XtreamMapping, TitleFieldsFromLooselyTypedJson)
              EXPECT_EQ(r.year, 2001);
              EXPECT_EQ(r.rating, std::nullopt);
          }},
+        {R"({"stream_id":1,"name":"A","added":" ","last_modified":"1600000000","releaseDate":"\u3000","release_date":" 1999-02","rating":8.7,"rating_5based":4.35})",
+         [](const ItemRow& r) {
+             EXPECT_EQ(r.added, 1600000000) << "a blank field gives way to the next";
+             EXPECT_EQ(r.year, 1999);
+             EXPECT_EQ(r.rating, 8.7);
+         }},
+        {R"({"stream_id":1,"name":"A","added":1.7e9,"year":2015.5,"rating":"x","rating_5based":"4.25","tmdb":" 42 "})",
+         [](const ItemRow& r) {
+             EXPECT_EQ(r.added, 1700000000);
+             EXPECT_EQ(r.year, 2015);
+             EXPECT_EQ(r.rating, 8.5);
+             EXPECT_EQ(r.tmdbId, 42);
+         }},
+        {R"({"stream_id":-12345678901234,"name":"A","rating":1e1,"rating_5based":3})", [](const ItemRow& r) {
+             EXPECT_EQ(r.remoteId, "-12345678901234");
+             EXPECT_EQ(r.id, "p1:MOVIE:-12345678901234");
+             EXPECT_EQ(r.rating, 10.0);
+         }},
         {R"({"stream_id":1,"name":"A","name":"B","stream_id":2})", [](const ItemRow& r) {
              EXPECT_EQ(r.title, "B") << "a key sent twice keeps its last value";
              EXPECT_EQ(r.remoteId, "2");
@@ -165,6 +183,8 @@ TEST(XtreamMapping, MalformedListsAndMissingFields)
         {R"([{"stream_id":{},"name":"x"}])", S().errIncompleteCatalog},
         {R"([{"stream_id":1}])", S().errIncompleteCatalog},
         {R"([{"stream_id":1,"name":"  "}])", S().errIncompleteCatalog},
+        {R"([{"stream_id":" \t","name":"x"}])", S().errIncompleteCatalog},
+        {R"([{"stream_id":"\u3000","name":"x"}])", S().errIncompleteCatalog},
         {R"([{"stream_id":1,"name":"ok"},{"stream_id":2}])", S().errIncompleteCatalog},
         {R"([{"stream_id":1,"name":"ok"},null])", "format"},
         {R"([1])", "format"},
@@ -180,6 +200,25 @@ TEST(XtreamMapping, MalformedListsAndMissingFields)
         EXPECT_EQ(failureOf([&] { titles(c.body); }), c.failure) << c.body.toStdString();
     EXPECT_EQ(title("{\"stream_id\":1,\"name\":\"caf\xe9\"}").title, QStringLiteral("caf\uFFFD"))
         << "malformed UTF-8 reads as U+FFFD";
+}
+
+TEST(XtreamMapping, RepeatedValuesKeepTheirOwnForm)
+{
+    const auto rows = titles(R"([{"stream_id":1,"name":"A","category_id":"1","container_extension":"mkv","genre":" Drama "},
+        {"stream_id":2,"name":"B","category_id":1,"container_extension":"mkv","genre":" Drama "},
+        {"stream_id":3,"name":"C","category_id":" 1","container_extension":" ","genre":"  "},
+        {"stream_id":4,"name":"D","category_id":"1","container_extension":"\u00e9","genre":"Drama"}])");
+    ASSERT_EQ(rows.size(), 4u);
+    const QString known = "p1:MOVIES:category:1";
+    const QString uncategorized = "p1:MOVIES:category:uncategorized";
+    const std::array<QString, 4> categories{known, known, uncategorized, known};
+    const std::array<QString, 4> extensions{"mkv", "mkv", "mp4", "\u00e9"};
+    const std::array<std::optional<QString>, 4> genres{"Drama", "Drama", std::nullopt, "Drama"};
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i].categoryId, categories[i]) << i;
+        EXPECT_EQ(rows[i].extension, extensions[i]) << i;
+        EXPECT_EQ(rows[i].genre, genres[i]) << i;
+    }
 }
 
 TEST(XtreamMapping, DuplicatesKeepTheFirstAtItsPosition)
