@@ -8,6 +8,50 @@ const std::string upsertItemSql =
     "INSERT OR REPLACE INTO items (id, playlistId, categoryId, library, remoteId, kind, title, subtitle, "
     "description, artworkUrl, extension, parentId, sortOrder, detailSync, epgChannelId, added, year, rating, "
     "tmdbId, genre, \"cast\", director) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
+// Inserts a new title, or rewrites a stored one in place when its playlist, library and parent are
+// unchanged: only columns outside every index are set, so no index entry is rewritten.
+const std::string refreshItemSql =
+    "INSERT INTO items (id, playlistId, categoryId, library, remoteId, kind, title, subtitle, description, "
+    "artworkUrl, extension, parentId, sortOrder, detailSync, epgChannelId, added, year, rating, tmdbId, genre, "
+    "\"cast\", director) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+    "ON CONFLICT (id) DO UPDATE SET categoryId = excluded.categoryId, remoteId = excluded.remoteId, "
+    "kind = excluded.kind, title = excluded.title, subtitle = excluded.subtitle, description = excluded.description, "
+    "artworkUrl = excluded.artworkUrl, extension = excluded.extension, sortOrder = excluded.sortOrder, "
+    "detailSync = excluded.detailSync, epgChannelId = excluded.epgChannelId, added = excluded.added, "
+    "year = excluded.year, rating = excluded.rating, tmdbId = excluded.tmdbId, genre = excluded.genre, "
+    "\"cast\" = excluded.\"cast\", director = excluded.director "
+    "WHERE items.playlistId = excluded.playlistId AND items.library = excluded.library "
+    "AND items.parentId IS excluded.parentId";
+
+// Static text bound without building a QString per row.
+std::string_view code(Library library)
+{
+    switch (library) {
+    case Library::LIVE: return "LIVE";
+    case Library::MOVIES: return "MOVIES";
+    case Library::SERIES: return "SERIES";
+    }
+    return {};
+}
+
+std::string_view code(ContentKind kind)
+{
+    switch (kind) {
+    case ContentKind::MOVIE: return "MOVIE";
+    case ContentKind::EPISODE: return "EPISODE";
+    case ContentKind::LIVE: return "LIVE";
+    case ContentKind::SERIES: return "SERIES";
+    }
+    return {};
+}
+
+void bindItem(SqlStatement& statement, const ItemRow& row)
+{
+    statement.bindAll(row.id, row.playlistId, row.categoryId, code(row.library), row.remoteId, code(row.kind),
+                      row.title, row.subtitle, row.description, row.artworkUrl, row.extension, row.parentId,
+                      row.sortOrder, row.detailSync, row.epgChannelId, row.added, row.year, row.rating, row.tmdbId,
+                      row.genre, row.cast, row.director);
+}
 }
 
 std::unique_ptr<AppDatabase> AppDatabase::open(const QString& path)
@@ -61,10 +105,19 @@ std::optional<ItemRow> AppDatabase::item(const QString& id)
 
 void AppDatabase::putItem(const ItemRow& row)
 {
-    connection_->execute(upsertItemSql, row.id, row.playlistId, row.categoryId, name(row.library), row.remoteId,
-                         name(row.kind), row.title, row.subtitle, row.description, row.artworkUrl, row.extension,
-                         row.parentId, row.sortOrder, row.detailSync, row.epgChannelId, row.added, row.year,
-                         row.rating, row.tmdbId, row.genre, row.cast, row.director);
+    if (!upsertItem_)
+        upsertItem_ = &connection_->cached(upsertItemSql);
+    bindItem(*upsertItem_, row);
+    upsertItem_->run();
+}
+
+bool AppDatabase::refreshItem(const ItemRow& row)
+{
+    if (!refreshItem_)
+        refreshItem_ = &connection_->cached(refreshItemSql);
+    bindItem(*refreshItem_, row);
+    refreshItem_->run();
+    return connection_->changes() > 0;
 }
 
 void AppDatabase::putCategory(const CategoryRow& row)

@@ -7,6 +7,8 @@
 #include "data/xtream_client.h"
 #include "data/xtream_urls.h"
 
+#include <QHash>
+
 namespace {
 
 QString categoryId(const QString& playlistId, Library library, const QString& group)
@@ -23,10 +25,15 @@ LibrarySnapshot M3uCatalog::library(const QString& playlistId, Library library) 
     LibrarySnapshot result;
     const QStringList& names = groups(library);
     result.categories.reserve(size_t(names.size()));
+    // each group's identifier is hashed once and shared by its titles
+    QHash<QString, QString> categoryIds;
+    categoryIds.reserve(names.size());
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString& group = names[i];
-        result.categories.push_back(CategoryRow{categoryId(playlistId, library, group), playlistId,
-                                                group.isEmpty() ? QStringLiteral("Uncategorized") : group, library, i});
+        const QString id = categoryId(playlistId, library, group);
+        categoryIds.insert(group, id);
+        result.categories.push_back(
+            CategoryRow{id, playlistId, group.isEmpty() ? QStringLiteral("Uncategorized") : group, library, i});
     }
     const auto& titles = entries(library);
     result.items.reserve(titles.size());
@@ -35,7 +42,8 @@ LibrarySnapshot M3uCatalog::library(const QString& playlistId, Library library) 
         ItemRow row;
         row.id = catalogId(playlistId, entry.kind, entry.id);
         row.playlistId = playlistId;
-        row.categoryId = categoryId(playlistId, library, entry.group);
+        const auto known = categoryIds.constFind(entry.group);
+        row.categoryId = known != categoryIds.constEnd() ? *known : categoryId(playlistId, library, entry.group);
         row.library = library;
         row.remoteId = entry.id;
         row.kind = entry.kind;

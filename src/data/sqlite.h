@@ -31,6 +31,7 @@ public:
     void bind(int index, double value);
     // Binds UTF-8 text that stays valid until the statement has run.
     void bindUtf8(int index, std::string_view text);
+    void bind(int index, std::string_view text) { bindUtf8(index, text); }
     template <class T>
     void bind(int index, const std::optional<T>& value)
     {

@@ -241,25 +241,31 @@ TEST(PlaylistImport, ReimportKeepsIdentifiersSoFavoritesAndProgressStillMatch)
     }
 }
 
-TEST(PlaylistImport, DetailsSurviveAReimportWithoutADescription)
+TEST(PlaylistImport, DetailsSurviveAReimportWithoutADescriptionThatDropsOtherTitles)
 {
     PlaylistEnv env;
     const QString id = env.add(env.xtreamInput());
-    const auto movie = runTask(env.playlists.librarySummaries(id, Library::MOVIES)).front();
+    const auto movies = runTask(env.playlists.librarySummaries(id, Library::MOVIES));
+    ASSERT_GE(movies.size(), 2u);
+    const auto& movie = movies.front();
     runTask(env.playlists.loadDetails(itemModel(movie), true));
     const auto loaded = env.database->item(movie.id).value();
     ASSERT_TRUE(loaded.detailSync);
     ASSERT_FALSE(loaded.description.trimmed().isEmpty());
+    auto expected = ids(env, id);
+    std::erase(expected, movies.back().id);
 
+    const QString gone = movies.back().remoteId;
     env.provider.script(QStringLiteral("get_vod_streams"),
-                        ServerReply::json(editedStreams(env, Library::MOVIES, [](QJsonObject& o) {
+                        ServerReply::json(editedStreams(env, Library::MOVIES, [&](QJsonObject& o) {
                             o.insert(QStringLiteral("plot"), QStringLiteral("  "));
-                            return true;
+                            return o.value(QStringLiteral("stream_id")).toVariant().toString() != gone;
                         })));
     runTask(env.playlists.sync(id));
     const auto after = env.database->item(movie.id).value();
     EXPECT_EQ(after.description, loaded.description);
     EXPECT_EQ(after.detailSync, loaded.detailSync);
+    EXPECT_EQ(ids(env, id), expected) << "exactly the dropped title is removed";
 }
 
 TEST(PlaylistImport, EpisodesOfVanishedSeriesAreRemoved)
