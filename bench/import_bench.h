@@ -13,6 +13,7 @@
 #include "data/request_gate.h"
 #include "data/xtream_client.h"
 #include "support/instant_clock.h"
+#include "support/playlist_stack.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>
@@ -20,18 +21,7 @@
 #include <QTimer>
 #include <memory>
 
-struct ImportBenchEnv {
-    QTemporaryDir dir;
-    std::unique_ptr<AppDatabase> database = AppDatabase::open(dir.filePath(QStringLiteral("olva.db")));
-    FileKeyCredentialCipher cipher{dir.filePath(QStringLiteral("device.key"))};
-    KeyValueProviderThrottleStore throttle{database->keyValues()};
-    InstantClock clock;
-    ProviderRequestGate gate{throttle, clock};
-    IoTransport transport;
-    HttpXtreamClient xtream{gate, transport.function()};
-    M3uClient m3u{gate, transport.function()};
-    PlaylistRepository playlists{*database, cipher, xtream, m3u};
-};
+using ImportBenchEnv = PlaylistStack;
 
 // Ticks every millisecond and remembers how late the latest tick came at worst.
 class StallMeter {

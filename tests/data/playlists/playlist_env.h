@@ -16,24 +16,15 @@
 #include "support/fake/fake_provider.h"
 #include "support/event_loop.h"
 #include "support/instant_clock.h"
+#include "support/playlist_stack.h"
 
 #include <QTemporaryDir>
 #include <memory>
 #include <vector>
 
-struct PlaylistEnv {
+struct PlaylistEnv : PlaylistStack {
     explicit PlaylistEnv(CatalogSize size = {}) : provider(CatalogGenerator(size)) {}
 
-    QTemporaryDir dir;
-    std::unique_ptr<AppDatabase> database = AppDatabase::open(dir.filePath(QStringLiteral("olva.db")));
-    FileKeyCredentialCipher cipher{dir.filePath(QStringLiteral("device.key"))};
-    KeyValueProviderThrottleStore throttle{database->keyValues()};
-    InstantClock clock;
-    ProviderRequestGate gate{throttle, clock};
-    IoTransport transport;
-    HttpXtreamClient xtream{gate, transport.function()};
-    M3uClient m3u{gate, transport.function()};
-    PlaylistRepository playlists{*database, cipher, xtream, m3u};
     FakeProvider provider;
 
     PlaylistInput xtreamInput(const QString& name = QStringLiteral("Home")) const
