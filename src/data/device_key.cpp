@@ -47,6 +47,22 @@ void writeAll(int fd, const QByteArray& data)
     }
 }
 
+// Writes the whole text to the open file and flushes it to disk; on failure the file is closed and
+// removed, so a half-written key is never left behind.
+void writeFlushedOrRemove(int fd, const QByteArray& file, const QByteArray& text)
+{
+    try {
+        writeAll(fd, text);
+        if (::fsync(fd) != 0)
+            fail("device key flush");
+    } catch (...) {
+        ::close(fd);
+        ::unlink(file.constData());
+        throw;
+    }
+    ::close(fd);
+}
+
 // For file systems without hard links: create the file exclusively and remove it again when
 // writing fails, so a half-written key is never left behind.
 bool writeExclusive(const QByteArray& target, const QByteArray& text)
@@ -57,16 +73,7 @@ bool writeExclusive(const QByteArray& target, const QByteArray& text)
             return false;
         fail("device key create");
     }
-    try {
-        writeAll(fd, text);
-        if (::fsync(fd) != 0)
-            fail("device key flush");
-    } catch (...) {
-        ::close(fd);
-        ::unlink(target.constData());
-        throw;
-    }
-    ::close(fd);
+    writeFlushedOrRemove(fd, target, text);
     return true;
 }
 
@@ -78,16 +85,7 @@ bool publishKeyFile(const QString& path, const QByteArray& text)
     const int fd = ::mkstemp(temporary.data()); // owner read and write only
     if (fd < 0)
         fail("device key create");
-    try {
-        writeAll(fd, text);
-        if (::fsync(fd) != 0)
-            fail("device key flush");
-    } catch (...) {
-        ::close(fd);
-        ::unlink(temporary.constData());
-        throw;
-    }
-    ::close(fd);
+    writeFlushedOrRemove(fd, temporary, text);
     const QByteArray target = QFile::encodeName(path);
     const int linked = ::link(temporary.constData(), target.constData());
     const int linkError = errno;
