@@ -1,5 +1,5 @@
-// olva-bench store-m3u FILE: imports an M3U file, then times storing its three libraries alone,
-// into empty libraries and over themselves.
+// olva-bench store-m3u FILE [PASSES]: imports an M3U file, then times storing its three libraries
+// alone, into empty libraries and over themselves; one result line per pass (default 1).
 
 #include "bench_commands.h"
 #include "import_bench.h"
@@ -13,8 +13,9 @@ namespace {
 
 int runStoreM3u(const QStringList& args)
 {
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: olva-bench store-m3u FILE\n");
+    const int passes = args.size() == 2 ? args[1].toInt() : 1;
+    if (args.isEmpty() || args.size() > 2 || passes < 1) {
+        std::fprintf(stderr, "usage: olva-bench store-m3u FILE [PASSES]\n");
         return 2;
     }
     QFile file(args[0]);
@@ -31,12 +32,14 @@ int runStoreM3u(const QStringList& args)
     LibrarySnapshots snapshots;
     for (const auto library : allLibraries)
         snapshots.emplace_back(library, runTask(env.m3u.library(row.id, row.baseUrl, credentials, library)));
-    QJsonObject result = timedStores(*env.database, row.id, snapshots);
-    result.insert(QStringLiteral("bench"), QStringLiteral("store-m3u"));
-    printResult(result);
+    for (int pass = 0; pass < passes; ++pass) {
+        QJsonObject result = timedStores(*env.database, row.id, snapshots);
+        result.insert(QStringLiteral("bench"), QStringLiteral("store-m3u"));
+        printResult(result);
+    }
     return 0;
 }
 
 } // namespace
 
-const BenchCommand storeM3uCommand("store-m3u", "FILE", runStoreM3u);
+const BenchCommand storeM3uCommand("store-m3u", "FILE [PASSES]", runStoreM3u);
