@@ -81,12 +81,10 @@ namespace {
 QJsonObject timedStorePass(AppDatabase& database, const QString& playlistId, const LibrarySnapshots& snapshots,
                            qint64 rows)
 {
-    // the store writes the carried-over fields into its snapshot: each pass gets a fresh copy
-    LibrarySnapshots copies = snapshots;
     QElapsedTimer wall;
     const qint64 cpuBefore = threadCpuMs();
     wall.start();
-    for (auto& [library, snapshot] : copies)
+    for (const auto& [library, snapshot] : snapshots)
         database.transaction([&] { storeLibrary(database, playlistId, library, snapshot); });
     const qint64 elapsedUs = std::max<qint64>(wall.nsecsElapsed() / 1000, 1);
     const qint64 cpuMs = std::max<qint64>(threadCpuMs() - cpuBefore, 1);

@@ -2,6 +2,7 @@
 
 #include "data/errors.h"
 #include "data/key_value_store.h"
+#include "data/playlist_store_rows.h"
 
 namespace {
 const std::string upsertItemSql =
@@ -25,6 +26,7 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString& path)
     connection->exec("PRAGMA foreign_keys = OFF");
     // catalogs of 100 000 titles rewrite tens of MB of pages and index entries at once
     connection->exec("PRAGMA cache_size = -65536");
+    TitleRows::registerFeed(connection->handle());
     // a file from a newer version (above the current one) is opened without changes
     migrateSchema(*connection);
     return std::unique_ptr<AppDatabase>(new AppDatabase(std::move(connection)));

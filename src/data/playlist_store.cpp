@@ -4,99 +4,205 @@
 
 #include "data/database.h"
 #include "data/playlist_meta.h"
+#include "data/playlist_store_rows.h"
 #include "data/xtream_client.h"
 
 #include <QHash>
 
 namespace {
-// Both statements number their parameters alike, so one binding serves either. A new title, or one
-// stored elsewhere (another library or playlist, or an episode), is written whole; a title stored in
-// this library already is rewritten in place, and only when something differs, so that a re-import
-// of an unchanged catalog writes nothing. Neither touches an indexed column in place.
-const std::string insertSql =
-    "INSERT OR REPLACE INTO items (id, playlistId, categoryId, library, remoteId, kind, title, subtitle, "
-    "description, artworkUrl, extension, parentId, sortOrder, detailSync, epgChannelId, added, year, rating, "
-    "tmdbId, genre, \"cast\", director) VALUES (?1, ?2, ?3, ?4, ?5, ?6, ?7, ?8, ?9, ?10, ?11, ?12, ?13, NULL, "
-    "?15, ?16, ?17, ?18, ?19, ?20, ?21, ?22)";
-// A blank description (bound as '') keeps the stored one; detailSync is never replaced.
-const std::string updateSql =
-    "UPDATE items SET categoryId = ?3, remoteId = ?5, kind = ?6, title = ?7, subtitle = ?8, "
-    "description = CASE WHEN ?9 = '' THEN description ELSE ?9 END, artworkUrl = ?10, extension = ?11, "
-    "sortOrder = ?13, epgChannelId = ?15, added = ?16, year = ?17, rating = ?18, tmdbId = ?19, genre = ?20, "
-    "\"cast\" = ?21, director = ?22 WHERE id = ?1 AND (categoryId IS NOT ?3 OR remoteId IS NOT ?5 OR "
-    "kind IS NOT ?6 OR title IS NOT ?7 OR subtitle IS NOT ?8 OR (?9 <> '' AND description IS NOT ?9) OR "
-    "artworkUrl IS NOT ?10 OR extension IS NOT ?11 OR sortOrder IS NOT ?13 OR epgChannelId IS NOT ?15 OR "
-    "added IS NOT ?16 OR year IS NOT ?17 OR rating IS NOT ?18 OR tmdbId IS NOT ?19 OR genre IS NOT ?20 OR "
-    "\"cast\" IS NOT ?21 OR director IS NOT ?22)";
+// What a title of the snapshot finds stored.
+enum class Stored : quint8 {
+    nothing,    // a new title, or one stored elsewhere: written whole
+    same,       // the library holds it already: nothing to write
+    changed,    // the library holds an older version: rewritten in place
+    superseded, // a later title of the snapshot has the same id and is the one stored
+};
 
-// Binds everything but the playlist and library, which stay bound for the whole library.
-void bindTitle(SqlStatement& statement, const ItemRow& item)
+struct Matches {
+    std::vector<Stored> titles;     // by position in the snapshot
+    std::vector<qint64> rowids;     // of the stored rows of changed titles
+    std::vector<qint64> vanished;   // rowids of stored titles the snapshot no longer has
+};
+
+// The part of the ids that every top-level title of the snapshot shares (the playlist id and kind
+// as a rule): looking up the rest alone is cheaper.
+QStringView commonPrefix(const std::vector<ItemRow>& items)
 {
-    statement.bind(1, item.id);
-    statement.bind(3, item.categoryId);
-    statement.bind(5, item.remoteId);
-    statement.bind(6, code(item.kind));
-    statement.bind(7, item.title);
-    statement.bind(8, item.subtitle);
-    if (item.description.trimmed().isEmpty())
-        statement.bind(9, std::string_view(""));
-    else
-        statement.bind(9, item.description);
-    statement.bind(10, item.artworkUrl);
-    statement.bind(11, item.extension);
-    statement.bind(12, item.parentId);
-    statement.bind(13, item.sortOrder);
-    statement.bind(15, item.epgChannelId);
-    statement.bind(16, item.added);
-    statement.bind(17, item.year);
-    statement.bind(18, item.rating);
-    statement.bind(19, item.tmdbId);
-    statement.bind(20, item.genre);
-    statement.bind(21, item.cast);
-    statement.bind(22, item.director);
+    std::optional<QStringView> prefix;
+    for (const auto& item : items) {
+        if (item.parentId)
+            continue;
+        if (!prefix) {
+            prefix = item.id;
+            continue;
+        }
+        qsizetype length = 0;
+        const qsizetype limit = std::min(prefix->size(), item.id.size());
+        while (length < limit && (*prefix)[length] == item.id[length])
+            ++length;
+        prefix = prefix->first(length);
+    }
+    if (!prefix)
+        return {};
+    // never split a surrogate pair, so that the prefix has a UTF-8 form of its own
+    if (!prefix->isEmpty() && prefix->back().isHighSurrogate())
+        prefix->chop(1);
+    return *prefix;
 }
-} // namespace
 
+// Positions of the snapshot's top-level titles by the rest of their id after a shared prefix, in
+// one open-addressed table: no allocation per title, and a hash over the few characters that differ.
+class TitlePositions {
+public:
+    TitlePositions(const std::vector<ItemRow>& items, qsizetype prefixLength)
+        : items_(items), prefixLength_(prefixLength)
+    {
+        size_t capacity = 16;
+        while (capacity < 2 * items.size())
+            capacity *= 2;
+        slots_.resize(capacity);
+        mask_ = capacity - 1;
+    }
+
+    // Files the title at `position`; an earlier title of the same id, whose position comes back,
+    // gives way to it.
+    std::optional<size_t> place(size_t position)
+    {
+        const QStringView rest = restOf(position);
+        const quint32 hash = hashOf(rest);
+        for (size_t index = hash & mask_;; index = (index + 1) & mask_) {
+            Slot& slot = slots_[index];
+            if (slot.position == 0) {
+                slot = {hash, quint32(position + 1)};
+                return std::nullopt;
+            }
+            if (slot.hash == hash && restOf(slot.position - 1) == rest) {
+                const size_t earlier = slot.position - 1;
+                slot.position = quint32(position + 1);
+                return earlier;
+            }
+        }
+    }
+
+    std::optional<size_t> find(QStringView rest) const
+    {
+        const quint32 hash = hashOf(rest);
+        for (size_t index = hash & mask_;; index = (index + 1) & mask_) {
+            const Slot& slot = slots_[index];
+            if (slot.position == 0)
+                return std::nullopt;
+            if (slot.hash == hash && restOf(slot.position - 1) == rest)
+                return slot.position - 1;
+        }
+    }
+
+private:
+    struct Slot {
+        quint32 hash = 0;
+        quint32 position = 0; // position + 1; 0 while empty
+    };
+    QStringView restOf(size_t position) const { return QStringView(items_[position].id).mid(prefixLength_); }
+    static quint32 hashOf(QStringView text)
+    {
+        quint64 hash = 14695981039346656037ull; // FNV-1a, then folded
+        for (const QChar c : text)
+            hash = (hash ^ c.unicode()) * 1099511628211ull;
+        hash *= 0x9e3779b97f4a7c15ull;
+        return quint32(hash >> 32);
+    }
+
+    const std::vector<ItemRow>& items_;
+    qsizetype prefixLength_;
+    std::vector<Slot> slots_;
+    size_t mask_ = 0;
+};
+
+// Reads the library's stored top-level titles once and matches them with the snapshot by id.
+Matches match(SqliteConnection& connection, const QString& playlistId, Library library,
+              const std::vector<ItemRow>& items)
+{
+    Matches matches{std::vector<Stored>(items.size(), Stored::nothing), std::vector<qint64>(items.size()), {}};
+    auto& select = connection.cached(TitleRows::selectStoredSql());
+    select.reset();
+    select.bind(1, playlistId);
+    select.bind(2, code(library));
+    if (!select.step()) {
+        select.reset();
+        return matches; // the first import of this library
+    }
+    // The last title of an id is what the library ends up holding.
+    const QStringView prefix = commonPrefix(items);
+    const QByteArray prefixUtf8 = prefix.toUtf8();
+    TitlePositions positions(items, prefix.size());
+    for (size_t i = 0; i < items.size(); ++i)
+        if (!items[i].parentId)
+            if (const auto earlier = positions.place(i))
+                matches.titles[*earlier] = Stored::superseded;
+    do {
+        const qint64 rowid = select.columnInteger(0);
+        std::string_view id = select.columnUtf8(1);
+        std::optional<size_t> found;
+        if (id.substr(0, size_t(prefixUtf8.size())) == std::string_view(prefixUtf8.constData(), size_t(prefixUtf8.size()))) {
+            id.remove_prefix(size_t(prefixUtf8.size()));
+            found = positions.find(QString::fromUtf8(id.data(), qsizetype(id.size())));
+        }
+        if (!found) {
+            matches.vanished.push_back(rowid);
+            continue;
+        }
+        matches.titles[*found] = TitleRows::holds(select, items[*found]) ? Stored::same : Stored::changed;
+        matches.rowids[*found] = rowid;
+    } while (select.step());
+    select.reset();
+    return matches;
+}
+
+} // namespace
 void storeLibrary(AppDatabase& database, const QString& playlistId, Library library, const LibrarySnapshot& snapshot)
 {
     auto& connection = database.connection();
     const QString libraryName = name(library);
+    const auto& items = snapshot.items;
 
-    // A re-import rewrites the titles it finds again in place and deletes only those that vanished:
-    // dropping the library and inserting it anew would rebuild every index entry.
-    QHash<QString, bool> stored; // id → found again
-    {
-        auto& select = connection.cached("SELECT id FROM items WHERE playlistId = ? AND library = ? AND "
-                                         "parentId IS NULL");
-        select.bindAll(playlistId, libraryName);
-        const SqlRow row = select.row();
-        while (select.step())
-            stored.insert(row.text("id"), false);
-        select.reset();
+    // A re-import writes only the titles that are new or changed and deletes those that vanished:
+    // dropping the library and inserting it anew would rebuild every index entry, and an unchanged
+    // catalog would still be written out whole.
+    const Matches matches = match(connection, playlistId, library, items);
+    auto& remove = connection.cached("DELETE FROM items WHERE rowid = ?");
+    for (const qint64 rowid : matches.vanished) {
+        remove.bindAll(rowid);
+        remove.run();
     }
+
     connection.execute("DELETE FROM categories WHERE playlistId = ? AND library = ?", playlistId, libraryName);
     for (const auto& category : snapshot.categories)
         database.putCategory(category);
 
-    auto& insert = connection.cached(insertSql);
-    auto& update = connection.cached(updateSql);
-    for (auto* statement : {&insert, &update}) {
-        statement->reset();
-        statement->bind(2, playlistId);
-        statement->bind(4, code(library));
+    auto& update = connection.cached(TitleRows::updateSql());
+    update.reset();
+    std::vector<const ItemRow*> fresh;
+    for (size_t i = 0; i < items.size(); ++i) {
+        switch (matches.titles[i]) {
+        case Stored::same:
+        case Stored::superseded:
+            break;
+        case Stored::changed:
+            TitleRows::bind(update, items[i]);
+            update.bind(TitleRows::rowidParameter, matches.rowids[i]);
+            update.run();
+            break;
+        case Stored::nothing:
+            fresh.push_back(&items[i]);
+            break;
+        }
     }
-    for (const auto& item : snapshot.items) {
-        const auto found = stored.find(item.id);
-        const bool known = found != stored.end();
-        if (known)
-            *found = true;
-        auto& statement = known && !item.parentId ? update : insert;
-        bindTitle(statement, item);
-        statement.run();
-    }
-    for (auto it = stored.cbegin(); it != stored.cend(); ++it)
-        if (!it.value())
-            connection.execute("DELETE FROM items WHERE id = ?", it.key());
+    auto& insert = connection.cached(TitleRows::insertSql());
+    insert.reset();
+    insert.bind(1, playlistId);
+    insert.bind(2, code(library));
+    TitleRows::bindTitles(insert, 3, fresh);
+    insert.run();
+    insert.reset(); // lets go of the list
 
     if (library == Library::LIVE)
         database.putMeta(PlaylistMeta::guideMapping(playlistId), QStringLiteral("yes"), false);

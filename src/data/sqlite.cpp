@@ -5,6 +5,9 @@
 #include <QStringEncoder>
 #include <sqlite3.h>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 [[noreturn]] void raise(sqlite3* db, int code, const std::string& context)
@@ -18,11 +21,43 @@ namespace {
 }
 }
 
+std::string_view encodeUtf8(QStringView text, std::string& buffer)
+{
+    const auto length = size_t(text.size());
+    if (buffer.size() < 3 * length)
+        buffer.resize(3 * length);
+    const char16_t* in = text.utf16();
+    char* out = buffer.data();
+    size_t ascii = 0;
+#ifdef __SSE2__
+    // eight code units at a time while all are ASCII
+    const __m128i high = _mm_set1_epi16(short(0xff80));
+    while (ascii + 8 <= length) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + ascii));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), _mm_setzero_si128())) != 0xffff)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + ascii), _mm_packus_epi16(units, units));
+        ascii += 8;
+    }
+#endif
+    while (ascii < length && in[ascii] < 0x80) {
+        out[ascii] = char(in[ascii]);
+        ++ascii;
+    }
+    if (ascii == length)
+        return {out, length};
+    QStringEncoder encoder(QStringEncoder::Utf8);
+    const char* end = encoder.appendToBuffer(out + ascii, text.sliced(qsizetype(ascii)));
+    return {out, size_t(end - out)};
+}
+
 SqlStatement::SqlStatement(sqlite3* db, const std::string& sql) : db_(db)
 {
     const int rc = sqlite3_prepare_v3(db, sql.c_str(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt_, nullptr);
     if (rc != SQLITE_OK)
         raise(db, rc, "prepare " + sql);
+    // sized once: short texts live inside their buffer, which must not move while bound
+    textBuffers_.resize(size_t(sqlite3_bind_parameter_count(stmt_)));
 }
 
 SqlStatement::~SqlStatement()
@@ -39,15 +74,10 @@ void SqlStatement::bind(int index, const QString& value)
 {
     // encode into this parameter's own buffer and let SQLite read it in place: no allocation per row
     // once the buffers have grown, and no second copy inside SQLite
-    if (textBuffers_.size() < size_t(index))
-        textBuffers_.resize(size_t(index));
-    QByteArray& buffer = textBuffers_[size_t(index - 1)];
-    QStringEncoder encoder(QStringEncoder::Utf8);
-    const qsizetype needed = encoder.requiredSpace(value.size());
-    if (buffer.size() < needed)
-        buffer.resize(needed);
-    char* end = encoder.appendToBuffer(buffer.data(), value);
-    const int rc = sqlite3_bind_text(stmt_, index, buffer.constData(), int(end - buffer.constData()), SQLITE_STATIC);
+    if (index < 1 || size_t(index) > textBuffers_.size())
+        raise(db_, SQLITE_RANGE, "bind");
+    const std::string_view text = encodeUtf8(value, textBuffers_[size_t(index - 1)]);
+    const int rc = sqlite3_bind_text(stmt_, index, text.data(), int(text.size()), SQLITE_STATIC);
     if (rc != SQLITE_OK)
         raise(db_, rc, "bind");
 }
@@ -56,6 +86,13 @@ void SqlStatement::bindUtf8(int index, std::string_view text)
 {
     // a null pointer would bind NULL instead of an empty text
     const int rc = sqlite3_bind_text(stmt_, index, text.data() ? text.data() : "", int(text.size()), SQLITE_STATIC);
+    if (rc != SQLITE_OK)
+        raise(db_, rc, "bind");
+}
+
+void SqlStatement::bindPointer(int index, const void* pointer, const char* type)
+{
+    const int rc = sqlite3_bind_pointer(stmt_, index, const_cast<void*>(pointer), type, nullptr);
     if (rc != SQLITE_OK)
         raise(db_, rc, "bind");
 }
@@ -107,6 +144,27 @@ int SqlStatement::columnIndex(const char* name) const
         if (std::strcmp(sqlite3_column_name(stmt_, i), name) == 0)
             return i;
     throw StorageError(SQLITE_ERROR, std::string("no column ") + name);
+}
+
+bool SqlStatement::columnIsNull(int column) const
+{
+    return sqlite3_column_type(stmt_, column) == SQLITE_NULL;
+}
+
+std::string_view SqlStatement::columnUtf8(int column) const
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return {data ? data : "", size_t(sqlite3_column_bytes(stmt_, column))};
+}
+
+qint64 SqlStatement::columnInteger(int column) const
+{
+    return sqlite3_column_int64(stmt_, column);
+}
+
+double SqlStatement::columnReal(int column) const
+{
+    return sqlite3_column_double(stmt_, column);
 }
 
 bool SqlRow::isNull(const char* column) const

@@ -15,6 +15,10 @@ struct sqlite3_stmt;
 
 class SqlRow;
 
+// The UTF-8 form of `text`, written into `buffer` (grown as needed, never shrunk) and valid until the
+// buffer is written again. Catalog texts are mostly ASCII, which is copied without the encoder.
+std::string_view encodeUtf8(QStringView text, std::string& buffer);
+
 class SqlStatement {
 public:
     SqlStatement(sqlite3* db, const std::string& sql);
@@ -29,6 +33,8 @@ public:
     void bind(int index, int value) { bind(index, qint64(value)); }
     void bind(int index, bool value) { bind(index, qint64(value ? 1 : 0)); }
     void bind(int index, double value);
+    // Binds a pointer that only an SQL function or table of the same type name can read.
+    void bindPointer(int index, const void* pointer, const char* type);
     // Binds UTF-8 text that stays valid until the statement has run.
     void bindUtf8(int index, std::string_view text);
     void bind(int index, std::string_view text) { bindUtf8(index, text); }
@@ -59,13 +65,19 @@ public:
     void reset();
     SqlRow row() const;
     int columnIndex(const char* name) const;
+    // Columns of the current row by position, for readers that walk many rows: no lookup by name and
+    // no conversion (the text is valid until the next step).
+    bool columnIsNull(int column) const;
+    std::string_view columnUtf8(int column) const;
+    qint64 columnInteger(int column) const;
+    double columnReal(int column) const;
 
 private:
     friend class SqlRow;
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
     // UTF-8 of bound texts, one reusable buffer per parameter, kept until the next bind or reset
-    std::vector<QByteArray> textBuffers_;
+    std::vector<std::string> textBuffers_;
 };
 
 // The current row of a statement, read by column name.
