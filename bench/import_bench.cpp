@@ -107,6 +107,11 @@ QJsonObject timedStores(AppDatabase& database, const QString& playlistId, const 
         }
     });
     QJsonObject result{{QStringLiteral("rows"), rows}};
+    {
+        QTemporaryDir dir;
+        const auto fresh = AppDatabase::open(dir.filePath(QStringLiteral("fresh.db")));
+        result.insert(QStringLiteral("fresh"), timedStorePass(*fresh, playlistId, snapshots, rows));
+    }
     result.insert(QStringLiteral("first"), timedStorePass(database, playlistId, snapshots, rows));
     result.insert(QStringLiteral("again"), timedStorePass(database, playlistId, snapshots, rows));
     return result;

@@ -47,9 +47,10 @@ qint64 threadCpuMs();
 // "longestStallMs", "titles" (top-level titles stored) and "libraryMs" per library.
 QJsonObject timedAdd(ImportBenchEnv& env, const PlaylistInput& input);
 
-// Stores the snapshots of one playlist's libraries twice, each library in its own transaction as an
-// import does: first into empty libraries (the stored rows are removed beforehand, untimed), then
-// over themselves. The result has "rows" (titles and categories) and, for "first" and "again", "ms"
-// (wall), "cpuMs" (this thread) and "rowsPerSecond" (by processor time).
+// Stores the snapshots of one playlist's libraries, each library in its own transaction as an import
+// does: into a new database file ("fresh"), into empty libraries of the given database (its stored
+// rows of these libraries are removed beforehand, untimed: "first"), then over themselves ("again").
+// The result has "rows" (titles and categories) and for each pass "ms" (wall), "cpuMs" (this
+// thread) and "rowsPerSecond" (by processor time).
 using LibrarySnapshots = std::vector<std::pair<Library, LibrarySnapshot>>;
 QJsonObject timedStores(AppDatabase& database, const QString& playlistId, const LibrarySnapshots& snapshots);
