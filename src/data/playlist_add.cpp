@@ -37,14 +37,13 @@ QCoro::Task<QString> PlaylistRepository::add(PlaylistInput input, ProgressCallba
 
     QString baseUrl;
     Credentials credentials;
-    std::optional<QString> sealedFile;
+    std::optional<QByteArray> sealedFile;
     switch (input.type) {
     case PlaylistType::m3uFile: {
         check(input.file.has_value(), S().errM3uFileMissing);
         credentials = m3uCredentials(input.file->name);
         validating();
-        m3u_.importText(id, input.file->text);
-        sealedFile = co_await sealText(input.file->text);
+        sealedFile = co_await importFile(id, input.file->text);
         break;
     }
     case PlaylistType::m3uUrl: {
@@ -71,7 +70,7 @@ QCoro::Task<QString> PlaylistRepository::add(PlaylistInput input, ProgressCallba
     const QString sealed = co_await cipher_.encrypt(credentials);
     database_.transaction([&] {
         if (sealedFile)
-            database_.putMeta(PlaylistMeta::m3uFile(id), *sealedFile, false);
+            database_.putMetaUtf8(PlaylistMeta::m3uFile(id), *sealedFile, false);
         database_.putPlaylist(PlaylistRow{id, name, baseUrl, sealed, std::nullopt, false, std::nullopt, input.type});
     });
     recordPlaylist(id);

@@ -2,6 +2,7 @@
 
 #include "data/clock.h"
 #include "data/credential_cipher.h"
+#include "data/credentials_json.h"
 #include "data/database.h"
 #include "data/errors.h"
 #include "data/m3u_client.h"
@@ -50,10 +51,13 @@ XtreamClient& PlaylistRepository::clientFor(PlaylistType type)
     return m3u_;
 }
 
-QCoro::Task<QString> PlaylistRepository::sealText(QString text)
+QCoro::Task<QByteArray> PlaylistRepository::importFile(QString id, QString text)
 {
-    const Credentials login{QString(), text};
-    co_return co_await cipher_.encrypt(login);
+    // Both run on workers side by side: the parse, and the sealed copy kept for later refreshes.
+    auto parsing = m3u_.importText(id, text);
+    auto sealing = cipher_.sealInBackground([text] { return credentialsJson(Credentials{QString(), text}); });
+    co_await std::move(parsing);
+    co_return co_await std::move(sealing);
 }
 
 QCoro::Task<std::optional<QString>> PlaylistRepository::openSealedText(QString sealed)

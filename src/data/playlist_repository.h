@@ -10,6 +10,7 @@
 #include "data/playlist_progress.h"
 #include "data/rows.h"
 
+#include <QByteArray>
 #include <QHash>
 #include <functional>
 #include <memory>
@@ -91,7 +92,7 @@ private:
     struct Connection {
         QString baseUrl;
         QString sealedCredentials;
-        std::optional<QString> sealedFile;
+        std::optional<QByteArray> sealedFile;
     };
 
     QCoro::Task<void> syncCatalog(QString id, bool force, bool skipValidation, ProgressCallback onProgress);
@@ -109,7 +110,8 @@ private:
 
     XtreamClient& clientFor(PlaylistType type);
     // Texts (an M3U file) are sealed as the password of an otherwise empty login.
-    QCoro::Task<QString> sealText(QString text);
+    // Parses an M3U file's text and seals it for storing; raises errNotM3u as the parse does.
+    QCoro::Task<QByteArray> importFile(QString id, QString text);
     // None when the sealed value cannot be opened.
     QCoro::Task<std::optional<QString>> openSealedText(QString sealed);
     QCoro::Task<std::optional<Credentials>> openCredentials(QString sealed);
