@@ -171,6 +171,7 @@ QCoro::Task<void> PlaylistRepository::refreshStaleUnderLock()
         // Rows still marked syncing were left so by the end of the previous run.
         interruptedReset_ = true;
         database_.connection().execute("UPDATE playlists SET syncing = 0 WHERE syncing != 0");
+        removeOrphanFiles();
         database_.changes().notify({Store::playlists});
     }
     for (const auto& row : database_.allPlaylists()) {

@@ -12,6 +12,7 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -110,8 +111,14 @@ private:
 
     XtreamClient& clientFor(PlaylistType type);
     // Texts (an M3U file) are sealed as the password of an otherwise empty login.
+    QCoro::Task<QByteArray> sealFile(QString text);
     // Parses an M3U file's text and seals it for storing; raises errNotM3u as the parse does.
     QCoro::Task<QByteArray> importFile(QString id, QString text);
+    // The same for a playlist being added, whose sealed text is stored while the parse runs.
+    QCoro::Task<void> storeNewFile(QString id, QString text);
+    // Removes the stored file of a playlist whose add failed.
+    void forgetFile(const QString& id);
+    void removeOrphanFiles();
     // None when the sealed value cannot be opened.
     QCoro::Task<std::optional<QString>> openSealedText(QString sealed);
     QCoro::Task<std::optional<Credentials>> openCredentials(QString sealed);
@@ -128,6 +135,8 @@ private:
     KeyedMutex locks_;
     Mutex staleLock_;
     bool interruptedReset_ = false;
+    // Playlists between their stored file and their row.
+    QSet<QString> adding_;
     QHash<QString, std::vector<ItemRow>> summaries_;
     QHash<QString, std::vector<std::shared_ptr<ImportRun>>> imports_;
     std::unique_ptr<SealedM3uStore> m3uStore_;
