@@ -40,6 +40,29 @@ private:
     QString last_;
 };
 
+// One text per distinct extension, shared by every entry that has it: a playlist names only a few.
+class Extensions {
+public:
+    const QString& of(QStringView url, M3uKind kind)
+    {
+        const QStringView written = writtenPathExtension(url);
+        if (written.isEmpty())
+            return kind == M3uKind::live ? ts_ : mp4_;
+        for (const auto& [as, lower] : known_)
+            if (as == written)
+                return lower;
+        if (known_.size() == 16)
+            known_.erase(known_.begin());
+        known_.emplace_back(written.toString(), written.toString().toLower()); // ASCII letters and digits
+        return known_.back().second;
+    }
+
+private:
+    const QString ts_ = QStringLiteral("ts");
+    const QString mp4_ = QStringLiteral("mp4");
+    std::vector<std::pair<QString, QString>> known_; // as written → lower case
+};
+
 struct ViewHash {
     size_t operator()(QStringView text) const { return qHash(text); }
 };
@@ -84,16 +107,16 @@ M3uCatalog M3uCatalog::build(const M3uList& list)
     const M3uEntry* lastEpisode = nullptr;
     size_t lastSeries = 0;
     catalog.snapshot_.streams.reserve(qsizetype(list.entries.size()));
+    Extensions extensions;
 
     for (size_t i = 0; i < list.entries.size(); ++i) {
         const M3uEntry& entry = list.entries[i];
-        const QString id = m3uHash(sources[i].toString());
+        const QString id = m3uHash(sources[i]);
         QString& stream = catalog.snapshot_.streams[id]; // one lookup; a stream URL is never empty
         if (!stream.isEmpty())
             continue; // a duplicate
         stream = entry.url;
-        const QString extension =
-            pathExtension(entry.url).value_or(entry.kind == M3uKind::live ? QStringLiteral("ts") : QStringLiteral("mp4"));
+        const QString& extension = extensions.of(entry.url, entry.kind);
 
         if (entry.kind == M3uKind::episode) {
             const QString seriesName = entry.series.value_or(QString());

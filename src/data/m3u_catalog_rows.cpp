@@ -8,6 +8,7 @@
 #include "data/xtream_urls.h"
 
 #include <QHash>
+#include <QStringBuilder>
 
 namespace {
 
@@ -17,7 +18,6 @@ QString categoryId(const QString& playlistId, Library library, const QString& gr
     return playlistId + u':' + name(library) + QStringLiteral(":category:") + suffix;
 }
 
-
 } // namespace
 
 LibrarySnapshot M3uCatalog::library(const QString& playlistId, Library library) const
@@ -25,7 +25,7 @@ LibrarySnapshot M3uCatalog::library(const QString& playlistId, Library library) 
     LibrarySnapshot result;
     const QStringList& names = groups(library);
     result.categories.reserve(size_t(names.size()));
-    // each group's identifier is hashed once and shared by its titles
+    // Each group's identifier is hashed once and shared by its titles.
     QHash<QString, QString> categoryIds;
     categoryIds.reserve(names.size());
     for (qsizetype i = 0; i < names.size(); ++i) {
@@ -37,13 +37,28 @@ LibrarySnapshot M3uCatalog::library(const QString& playlistId, Library library) 
     }
     const auto& titles = entries(library);
     result.items.reserve(titles.size());
+    // Titles of a group mostly follow each other and share its name's text.
+    QString lastGroup, lastCategoryId;
+    bool haveCategory = false;
+    // Every title's id is a prefix of the playlist and kind followed by its own id.
+    ContentKind prefixKind = ContentKind::LIVE;
+    QString idPrefix;
     for (size_t i = 0; i < titles.size(); ++i) {
         const M3uCatalogEntry& entry = titles[i];
+        if (idPrefix.isNull() || entry.kind != prefixKind) {
+            prefixKind = entry.kind;
+            idPrefix = catalogId(playlistId, entry.kind, QString());
+        }
+        if (!haveCategory || !(entry.group.isSharedWith(lastGroup) || entry.group == lastGroup)) {
+            const auto known = categoryIds.constFind(entry.group);
+            lastCategoryId = known != categoryIds.constEnd() ? *known : categoryId(playlistId, library, entry.group);
+            lastGroup = entry.group;
+            haveCategory = true;
+        }
         ItemRow row;
-        row.id = catalogId(playlistId, entry.kind, entry.id);
+        row.id = idPrefix % entry.id;
         row.playlistId = playlistId;
-        const auto known = categoryIds.constFind(entry.group);
-        row.categoryId = known != categoryIds.constEnd() ? *known : categoryId(playlistId, library, entry.group);
+        row.categoryId = lastCategoryId;
         row.library = library;
         row.remoteId = entry.id;
         row.kind = entry.kind;
@@ -54,7 +69,7 @@ LibrarySnapshot M3uCatalog::library(const QString& playlistId, Library library) 
         if (library == Library::LIVE)
             row.epgChannelId = entry.tvgId;
         else
-            row.year = SortRules::year(QString(), QString(), entry.name);
+            row.year = SortRules::year(QStringView(), QStringView(), entry.name);
         result.items.push_back(std::move(row));
     }
     return result;

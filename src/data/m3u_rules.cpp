@@ -95,7 +95,7 @@ bool isStrippable(QChar c)
         || (c >= u'\t' && c <= u'\r');
 }
 
-QString stripTags(QStringView text)
+QString strippedTags(QString result)
 {
     // Leading tags: "|EN| ", "[VOD] ", "FR: ".
     static const QRegularExpression leadingTags = compiled(
@@ -107,7 +107,6 @@ QString stripTags(QStringView text)
     static const QRegularExpression leadingPunctuation = compiled(QStringLiteral(R"(^[\s._\-|:–]+)"));
 
     // Each expression runs only when its first character can be present.
-    QString result = text.toString();
     const QStringView head = QStringView(result).trimmed();
     if (!head.isEmpty() && (head.front() == u'|' || head.front() == u'[' || (head.front() >= u'A' && head.front() <= u'Z'))) {
         const auto leading = leadingTags.match(result);
@@ -128,6 +127,19 @@ QString stripTags(QStringView text)
             result.remove(0, punctuation.capturedLength());
     }
     return result.simplified();
+}
+
+QString stripTags(QStringView text)
+{
+    if (text.isEmpty())
+        return QString();
+    // Episodes of a show follow each other and share the text before their marker.
+    thread_local QString lastText, lastResult;
+    if (text == lastText)
+        return lastResult;
+    lastText = text.toString();
+    lastResult = strippedTags(lastText);
+    return lastResult;
 }
 
 const QRegularExpression& seriesGroupPattern()
@@ -233,7 +245,7 @@ std::optional<QString> episodeName(QStringView name)
     return std::nullopt;
 }
 
-std::optional<QString> pathExtension(QStringView url)
+QStringView writtenPathExtension(QStringView url)
 {
     if (const auto hash = url.indexOf(u'#'); hash >= 0)
         url = url.left(hash);
@@ -241,24 +253,32 @@ std::optional<QString> pathExtension(QStringView url)
         url = url.left(query);
     const auto dot = url.lastIndexOf(u'.');
     if (dot < 0 || dot < url.lastIndexOf(u'/'))
-        return std::nullopt;
+        return {};
     const QStringView extension = url.mid(dot + 1);
-    if (extension.isEmpty() || extension.size() > 8)
+    if (extension.size() > 8)
+        return {};
+    for (const QChar c : extension) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')))
+            return {};
+    }
+    return extension;
+}
+
+std::optional<QString> pathExtension(QStringView url)
+{
+    const QStringView extension = writtenPathExtension(url);
+    if (extension.isEmpty())
         return std::nullopt;
     QString lower(extension.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < extension.size(); ++i) {
-        QChar c = extension[i];
-        if (isAsciiUpper(c))
-            c = QChar(c.unicode() + 32);
-        const bool allowed = (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
-        if (!allowed)
-            return std::nullopt;
-        lower[i] = c;
+        const QChar c = extension[i];
+        lower[i] = isAsciiUpper(c) ? QChar(c.unicode() + 32) : c;
     }
     return lower;
 }
 
-QString m3uHash(const QString& text)
+QString m3uHash(QStringView text)
 {
     // Called for every entry of a playlist: the algorithm is looked up once and the digest context
     // reused, which the one-shot helpers do not do.
@@ -272,9 +292,18 @@ QString m3uHash(const QString& text)
         }
     };
     thread_local const Digest sha256;
-    QStringEncoder encoder(QStringEncoder::Utf8);
-    QVarLengthArray<char, 1024> utf8(encoder.requiredSpace(text.size()));
-    utf8.resize(encoder.appendToBuffer(utf8.data(), text) - utf8.data());
+    // Stream URLs are nearly always ASCII, which is its own UTF-8.
+    QVarLengthArray<char, 1024> utf8(text.size());
+    qsizetype ascii = 0;
+    while (ascii < text.size() && text[ascii].unicode() < 0x80) {
+        utf8[ascii] = char(text[ascii].unicode());
+        ++ascii;
+    }
+    if (ascii < text.size()) {
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        utf8.resize(encoder.requiredSpace(text.size()));
+        utf8.resize(encoder.appendToBuffer(utf8.data(), text) - utf8.data());
+    }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (!sha256.algorithm || !sha256.context || !EVP_DigestInit_ex2(sha256.context, sha256.algorithm, nullptr)
@@ -283,9 +312,10 @@ QString m3uHash(const QString& text)
         throw std::runtime_error("SHA-256 unavailable");
     static constexpr char hex[] = "0123456789abcdef";
     QString result(16, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
     for (int i = 0; i < 8; ++i) {
-        result[2 * i] = QLatin1Char(hex[digest[i] >> 4]);
-        result[2 * i + 1] = QLatin1Char(hex[digest[i] & 15]);
+        out[2 * i] = char16_t(hex[digest[i] >> 4]);
+        out[2 * i + 1] = char16_t(hex[digest[i] & 15]);
     }
     return result;
 }
