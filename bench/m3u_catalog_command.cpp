@@ -1,6 +1,7 @@
 // olva-bench m3u-catalog FILE [RUNS]: the processor time of the three steps an M3U import spends
 // before storing anything: parsing the playlist, building its catalog and building each library's
-// rows. Each step is timed RUNS times (default 5) on this thread's clock; the line gives the median
+// rows. The catalog is built twice, from the list as a shared value and from the list handed over
+// ("buildMoved"); the total counts the first. Each step is timed RUNS times (default 5) on this thread's clock; the line gives the median
 // and the fastest run, the minor page faults of the median run and a digest of every result, which
 // must not change when the steps are made faster.
 
@@ -17,6 +18,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <utility>
 #include <ctime>
 #include <sys/resource.h>
 
@@ -181,25 +183,36 @@ int runM3uCatalogBench(const QStringList& args)
     }
     const QString text = QString::fromUtf8(file.readAll());
     const QString playlistId = QStringLiteral("3f1c2a9e-bench");
-    Timed parse, build, live, movies, series;
-    QString parseDigest, catalogDigest, rowsDigest;
+    Timed parse, build, buildMoved, live, movies, series;
+    QString parseDigest, catalogDigest, movedDigest, rowsDigest;
     qint64 entries = 0;
     for (int run = 0; run < runs; ++run) {
-        const M3uList list = timed(parse, [&] { return parseM3u(text); });
-        const M3uCatalog catalog = timed(build, [&] { return M3uCatalog::build(list); });
+        M3uList list = timed(parse, [&] { return parseM3u(text); });
+        const M3uCatalog catalog = timed(build, [&] { return M3uCatalog::build(std::as_const(list)); });
+        const bool firstRun = run == 0;
+        if (firstRun) {
+            Digest d1;
+            addList(d1, list);
+            parseDigest = d1.result();
+            entries = qint64(list.entries.size());
+        }
+        // What the import gets when it hands over the list it no longer needs.
+        const M3uCatalog moved = timed(buildMoved, [&] { return M3uCatalog::build(std::move(list)); });
+        if (firstRun) {
+            Digest d2;
+            addCatalog(d2, moved);
+            movedDigest = d2.result();
+        }
         const LibrarySnapshot liveRows = timed(live, [&] { return catalog.library(playlistId, Library::LIVE); });
         const LibrarySnapshot movieRows = timed(movies, [&] { return catalog.library(playlistId, Library::MOVIES); });
         const LibrarySnapshot seriesRows = timed(series, [&] { return catalog.library(playlistId, Library::SERIES); });
-        if (run == 0) {
-            Digest d1, d2, d3;
-            addList(d1, list);
+        if (firstRun) {
+            Digest d2, d3;
             addCatalog(d2, catalog);
             for (const LibrarySnapshot* rows : {&liveRows, &movieRows, &seriesRows})
                 addRows(d3, *rows);
-            parseDigest = d1.result();
             catalogDigest = d2.result();
             rowsDigest = d3.result();
-            entries = qint64(list.entries.size());
         }
     }
     const auto total = [&](size_t run) {
@@ -215,11 +228,13 @@ int runM3uCatalogBench(const QStringList& args)
         {"runs", runs},
         {"parse", summary(parse)},
         {"build", summary(build)},
+        {"buildMoved", summary(buildMoved)},
         {"rowsLive", summary(live)},
         {"rowsMovies", summary(movies)},
         {"rowsSeries", summary(series)},
         {"totalMedianMs", std::round(totals[totals.size() / 2] * 10) / 10},
-        {"digest", QJsonObject{{"parse", parseDigest}, {"catalog", catalogDigest}, {"rows", rowsDigest}}},
+        {"digest", QJsonObject{{"parse", parseDigest}, {"catalog", catalogDigest}, {"rows", rowsDigest},
+                                 {"movedSame", movedDigest == catalogDigest}}},
     });
     return 0;
 }

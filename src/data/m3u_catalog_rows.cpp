@@ -25,21 +25,30 @@ LibrarySnapshot M3uCatalog::library(const QString& playlistId, Library library) 
     LibrarySnapshot result;
     const QStringList& names = groups(library);
     result.categories.reserve(size_t(names.size()));
-    // Each group's identifier is hashed once and shared by its titles.
+    // Each group's identifier is hashed once and shared by its titles, which share the group's
+    // text too: it is found by the text's address before its content is hashed.
     QHash<QString, QString> categoryIds;
     categoryIds.reserve(names.size());
+    QHash<const QChar*, std::pair<qsizetype, QString>> idsByAddress; // address → size, id
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString& group = names[i];
         const QString id = categoryId(playlistId, library, group);
         categoryIds.insert(group, id);
+        if (!group.isEmpty())
+            idsByAddress.insert(group.constData(), {group.size(), id});
         result.categories.push_back(
             CategoryRow{id, playlistId, group.isEmpty() ? QStringLiteral("Uncategorized") : group, library, i});
     }
+    const auto categoryOf = [&](const QString& group) {
+        if (!group.isEmpty())
+            if (const auto known = idsByAddress.constFind(group.constData());
+                known != idsByAddress.constEnd() && known->first == group.size())
+                return known->second; // one address holds one text while the catalog lives
+        const auto known = categoryIds.constFind(group);
+        return known != categoryIds.constEnd() ? *known : categoryId(playlistId, library, group);
+    };
     const auto& titles = entries(library);
     result.items.reserve(titles.size());
-    // Titles of a group mostly follow each other and share its name's text.
-    QString lastGroup, lastCategoryId;
-    bool haveCategory = false;
     // Every title's id is a prefix of the playlist and kind followed by its own id.
     ContentKind prefixKind = ContentKind::LIVE;
     QString idPrefix;
@@ -49,16 +58,10 @@ LibrarySnapshot M3uCatalog::library(const QString& playlistId, Library library) 
             prefixKind = entry.kind;
             idPrefix = catalogId(playlistId, entry.kind, QString());
         }
-        if (!haveCategory || !(entry.group.isSharedWith(lastGroup) || entry.group == lastGroup)) {
-            const auto known = categoryIds.constFind(entry.group);
-            lastCategoryId = known != categoryIds.constEnd() ? *known : categoryId(playlistId, library, entry.group);
-            lastGroup = entry.group;
-            haveCategory = true;
-        }
-        ItemRow row;
+        ItemRow& row = result.items.emplace_back();
         row.id = idPrefix % entry.id;
         row.playlistId = playlistId;
-        row.categoryId = lastCategoryId;
+        row.categoryId = categoryOf(entry.group);
         row.library = library;
         row.remoteId = entry.id;
         row.kind = entry.kind;
@@ -70,7 +73,6 @@ LibrarySnapshot M3uCatalog::library(const QString& playlistId, Library library) 
             row.epgChannelId = entry.tvgId;
         else
             row.year = SortRules::year(QStringView(), QStringView(), entry.name);
-        result.items.push_back(std::move(row));
     }
     return result;
 }
