@@ -115,6 +115,7 @@ M3uList M3uParser::finish()
     }
     deferred_.clear();
     videoHosts_.clear();
+    lastVideoHost_ = QString();
     groups_.clear();
     lastGroup_ = Group();
     pending_.reset();
@@ -246,8 +247,11 @@ void M3uParser::stream(QStringView url)
     const auto decided = classifyM3u(url, type, group.series, name);
     if (decided.deferred)
         deferred_.push_back(Deferred{qsizetype(list_.entries.size()), host->text()});
-    else if (isVideoType(type))
+    else if (isVideoType(type) && !(host->normalized.isNull() && host->raw == lastVideoHost_)) {
+        // Entries of one host mostly follow each other: its name is lowered and stored once.
         videoHosts_.insert(host->text());
+        lastVideoHost_ = host->normalized.isNull() ? host->raw.toString() : QString();
+    }
 
     if (list_.entries.empty())
         list_.entries.reserve(entryLimit); // address space only: pages are touched as entries arrive

@@ -77,6 +77,7 @@ private:
     M3uList list_;
     std::vector<Deferred> deferred_;
     QSet<QString> videoHosts_;
+    QString lastVideoHost_; // as written in the URL, when it needed no normalisation
     struct ViewHash {
         size_t operator()(QStringView text) const { return qHash(text); }
     };

@@ -18,11 +18,11 @@ QRegularExpression compiled(const QString& pattern, QRegularExpression::PatternO
 
 constexpr auto ci = QRegularExpression::CaseInsensitiveOption;
 
-// Season-and-episode markers, tried in this order: "S01E02", "1x05", "Season 1 Episode 2".
-const std::array<QRegularExpression, 3>& episodePatterns()
+// The season-and-episode markers after "S01E02" (read by seasonEpisodeMarker below), tried in this
+// order: "1x05", "Season 1 Episode 2".
+const std::array<QRegularExpression, 2>& episodePatterns()
 {
-    static const std::array<QRegularExpression, 3> patterns{
-        compiled(QStringLiteral(R"((?:^|[^A-Za-z0-9])S(\d{1,2})[\s._-]{0,3}E(\d{1,4})(?![0-9]))"), ci),
+    static const std::array<QRegularExpression, 2> patterns{
         compiled(QStringLiteral(R"((?:^|[^A-Za-z0-9])(\d{1,2})x(\d{2,3})(?![0-9]))"), ci),
         compiled(QStringLiteral(R"((?:^|[\s._|([-])(?:Season|Saison|Staffel|Temporada|Stagione|Сезон|T)[\s._]*)"
                                 R"((\d{1,2})[\s._,:-]*(?:Episode|Épisode|Episodio|Folge|Серия|Эпизод|Ep\.?|E))"
@@ -175,10 +175,16 @@ struct PathMarkers {
 PathMarkers pathMarkers(QStringView path)
 {
     PathMarkers found;
-    for (qsizetype slash = path.indexOf(u'/'); slash >= 0; slash = path.indexOf(u'/', slash + 1)) {
-        found.live = found.live || readsAs(path, slash + 1, u"live/");
-        found.movie = found.movie || readsAs(path, slash + 1, u"movie/");
-        found.series = found.series || readsAs(path, slash + 1, u"series/");
+    for (qsizetype slash = 0; slash + 1 < path.size(); ++slash) {
+        if (path[slash] != u'/')
+            continue;
+        // The letter after the slash tells which word it can start (ASCII letters only).
+        switch (path[slash + 1].unicode() | 0x20) {
+        case 'l': found.live = found.live || readsAs(path, slash + 1, u"live/"); break;
+        case 'm': found.movie = found.movie || readsAs(path, slash + 1, u"movie/"); break;
+        case 's': found.series = found.series || readsAs(path, slash + 1, u"series/"); break;
+        default: break;
+        }
     }
     return found;
 }
@@ -200,49 +206,130 @@ QString EpisodeMatch::toString() const
     return QStringLiteral("EpisodeMatch(%1, %2, %3)").arg(show).arg(season).arg(episode);
 }
 
+namespace {
+
+// Where an episode marker stands in a name and the numbers it gives (season 1 for a bare episode).
+struct Marker {
+    qsizetype start = 0, end = 0;
+    int season = 1, episode = 0;
+};
+
+// A letter of the class [A-Za-z] when letter case is ignored: "ſ" and the Kelvin sign fold to s and k.
+bool isClassLetterOrDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == 0x017F || u == 0x212A;
+}
+
+bool isSeparator(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == ' ' || (u >= '\t' && u <= '\r') || u == '.' || u == '_' || u == '-';
+}
+
+qsizetype digitsFrom(QStringView text, qsizetype at)
+{
+    qsizetype end = at;
+    while (end < text.size() && isDigit(text[end]))
+        ++end;
+    return end - at;
+}
+
+int number(QStringView digits)
+{
+    int value = 0;
+    for (const QChar c : digits)
+        value = value * 10 + (c.unicode() - '0');
+    return value;
+}
+
+// The first match of "(?:^|[^A-Za-z0-9])S(\d{1,2})[\s._-]{0,3}E(\d{1,4})(?![0-9])" ignoring letter
+// case, read without the expression engine: the most common marker, tried on every title. Each run
+// of digits or separators must be taken whole (the character after a shorter take could not go on),
+// so a run of the wrong length means no match at that "S".
+std::optional<Marker> seasonEpisodeMarker(QStringView name)
+{
+    const qsizetype size = name.size();
+    for (qsizetype s = 0; s < size; ++s) {
+        const char16_t letter = name[s].unicode();
+        if (letter != 'S' && letter != 's' && letter != 0x017F)
+            continue;
+        if (s > 0 && isClassLetterOrDigit(name[s - 1]))
+            continue;
+        const qsizetype seasonDigits = digitsFrom(name, s + 1);
+        if (seasonDigits < 1 || seasonDigits > 2)
+            continue;
+        qsizetype e = s + 1 + seasonDigits;
+        const qsizetype separatorsFrom = e;
+        while (e < size && isSeparator(name[e]))
+            ++e;
+        if (e - separatorsFrom > 3 || e == size || (name[e] != u'E' && name[e] != u'e'))
+            continue;
+        const qsizetype episodeDigits = digitsFrom(name, e + 1);
+        if (episodeDigits < 1 || episodeDigits > 4)
+            continue;
+        return Marker{s > 0 ? s - 1 : 0, e + 1 + episodeDigits, number(name.sliced(s + 1, seasonDigits)),
+                      number(name.sliced(e + 1, episodeDigits))};
+    }
+    return std::nullopt;
+}
+
+std::optional<Marker> expressionMarker(const QRegularExpression& pattern, QStringView name, bool withSeason)
+{
+    const auto match = pattern.match(name);
+    if (!match.hasMatch())
+        return std::nullopt;
+    if (!withSeason)
+        return Marker{match.capturedStart(), match.capturedEnd(), 1, match.capturedView(1).toInt()};
+    return Marker{match.capturedStart(), match.capturedEnd(), match.capturedView(1).toInt(),
+                  match.capturedView(2).toInt()};
+}
+
+// The season-and-episode marker `index` ("S01E02", "1x05", "Season 1 Episode 2").
+std::optional<Marker> seasonMarker(int index, QStringView name)
+{
+    if (!mayMatchPattern(index, name))
+        return std::nullopt;
+    if (index == 0)
+        return seasonEpisodeMarker(name);
+    return expressionMarker(episodePatterns()[size_t(index - 1)], name, true);
+}
+
+std::optional<Marker> bareMarker(QStringView name)
+{
+    if (!mayMatchBare(name))
+        return std::nullopt;
+    return expressionMarker(barePattern(), name, false);
+}
+
+} // namespace
+
 std::optional<EpisodeMatch> matchEpisode(QStringView name, bool allowBare)
 {
-    for (int index = 0; index < 3; ++index) {
-        if (!mayMatchPattern(index, name))
-            continue;
-        const auto match = episodePatterns()[index].match(name);
-        if (!match.hasMatch())
-            continue;
-        QString show = stripTags(name.left(match.capturedStart()));
-        if (show.isEmpty())
-            return std::nullopt;
-        return EpisodeMatch{std::move(show), match.capturedView(1).toInt(), match.capturedView(2).toInt()};
-    }
-    if (!allowBare || !mayMatchBare(name))
+    std::optional<Marker> marker;
+    for (int index = 0; index < 3 && !marker; ++index)
+        marker = seasonMarker(index, name);
+    if (!marker && allowBare)
+        marker = bareMarker(name);
+    if (!marker)
         return std::nullopt;
-    const auto bare = barePattern().match(name);
-    if (!bare.hasMatch())
-        return std::nullopt;
-    QString show = stripTags(name.left(bare.capturedStart()));
+    QString show = stripTags(name.left(marker->start));
     if (show.isEmpty())
         return std::nullopt;
-    return EpisodeMatch{std::move(show), 1, bare.capturedView(1).toInt()};
+    return EpisodeMatch{std::move(show), marker->season, marker->episode};
 }
 
 std::optional<QString> episodeName(QStringView name)
 {
-    const auto after = [&](const QRegularExpression& pattern) -> std::optional<std::optional<QString>> {
-        const auto match = pattern.match(name);
-        if (!match.hasMatch())
-            return std::nullopt;
-        QString title = stripTags(name.mid(match.capturedEnd()));
-        return title.isEmpty() ? std::optional<QString>() : std::optional<QString>(std::move(title));
-    };
-    for (int index = 0; index < 3; ++index)
-        if (!mayMatchPattern(index, name))
-            continue;
-        else if (auto title = after(episodePatterns()[index]))
-            return *title;
-    if (!mayMatchBare(name))
+    std::optional<Marker> marker;
+    for (int index = 0; index < 3 && !marker; ++index)
+        marker = seasonMarker(index, name);
+    if (!marker)
+        marker = bareMarker(name);
+    if (!marker)
         return std::nullopt;
-    if (auto title = after(barePattern()))
-        return *title;
-    return std::nullopt;
+    QString title = stripTags(name.mid(marker->end));
+    return title.isEmpty() ? std::nullopt : std::optional<QString>(std::move(title));
 }
 
 QStringView writtenPathExtension(QStringView url)
