@@ -167,6 +167,12 @@ M3uCatalog M3uCatalog::buildFrom(List& list)
     std::optional<size_t> lastSeries;
     catalog.snapshot_.streams.reserve(qsizetype(list.entries.size()));
     Extensions extensions;
+    // Room for every title at once: growing would copy the titles and touch fresh pages each time.
+    std::array<size_t, 3> counts{};
+    for (const auto& entry : list.entries)
+        ++counts[size_t(entry.kind)];
+    catalog.entries_[size_t(Library::LIVE)].reserve(counts[size_t(M3uKind::live)]);
+    catalog.entries_[size_t(Library::MOVIES)].reserve(counts[size_t(M3uKind::movie)]);
 
     for (size_t i = 0; i < list.entries.size(); ++i) {
         auto& entry = list.entries[i];

@@ -116,6 +116,7 @@ M3uList M3uParser::finish()
     deferred_.clear();
     videoHosts_.clear();
     lastVideoHost_ = QString();
+    lastAuthority_ = QString();
     groups_.clear();
     lastGroup_ = Group();
     pending_.reset();
@@ -226,7 +227,7 @@ void M3uParser::stream(QStringView url)
     const Group& group = internGroup(groupText);
     pendingGroup_.reset();
 
-    const auto host = m3uStreamHost(url);
+    const auto host = streamHost(url);
     if (!host || list_.entries.size() >= size_t(entryLimit))
         return;
 
@@ -255,7 +256,7 @@ void M3uParser::stream(QStringView url)
 
     if (list_.entries.empty())
         list_.entries.reserve(entryLimit); // address space only: pages are touched as entries arrive
-    M3uEntry entry;
+    M3uEntry& entry = list_.entries.emplace_back();
     entry.name = std::move(name);
     entry.url = url.toString();
     entry.group = group.name;
@@ -269,7 +270,27 @@ void M3uParser::stream(QStringView url)
         entry.season = decided.match->season;
         entry.episode = decided.match->episode;
     }
-    list_.entries.push_back(std::move(entry));
+}
+
+std::optional<M3uHost> M3uParser::streamHost(QStringView url)
+{
+    // A playlist's stream lines nearly all start with one address and port. A line that starts with
+    // the address part of the last one, up to the same end, has its host at the same place.
+    const auto endsAuthority = [](QChar c) { return c == u'/' || c == u'?' || c == u'#'; };
+    const qsizetype known = lastAuthority_.size();
+    if (known > 0 && url.startsWith(lastAuthority_) && (url.size() == known || endsAuthority(url[known]))
+        && !url.contains(u'"'))
+        return M3uHost{url.sliced(lastHost_.from, lastHost_.size), QString()};
+    auto host = m3uStreamHost(url);
+    lastAuthority_.clear();
+    if (host && host->normalized.isNull()) {
+        lastHost_ = Span{host->raw.data() - url.data(), host->raw.size()};
+        qsizetype end = lastHost_.from + lastHost_.size; // then an optional port
+        while (end < url.size() && !endsAuthority(url[end]))
+            ++end;
+        lastAuthority_ = url.left(end).toString();
+    }
+    return host;
 }
 
 void M3uParser::skipOverlong()
