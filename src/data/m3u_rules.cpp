@@ -18,11 +18,12 @@ QRegularExpression compiled(const QString& pattern, QRegularExpression::PatternO
 
 constexpr auto ci = QRegularExpression::CaseInsensitiveOption;
 
-// The season-and-episode markers after "S01E02" (read by seasonEpisodeMarker below), tried in this
-// order: "1x05", "Season 1 Episode 2".
-const std::array<QRegularExpression, 2>& episodePatterns()
+// Season-and-episode markers, tried in this order: "S01E02" (mostly read by seasonEpisodeMarker
+// below), "1x05", "Season 1 Episode 2".
+const std::array<QRegularExpression, 3>& episodePatterns()
 {
-    static const std::array<QRegularExpression, 2> patterns{
+    static const std::array<QRegularExpression, 3> patterns{
+        compiled(QStringLiteral(R"((?:^|[^A-Za-z0-9])S(\d{1,2})[\s._-]{0,3}E(\d{1,4})(?![0-9]))"), ci),
         compiled(QStringLiteral(R"((?:^|[^A-Za-z0-9])(\d{1,2})x(\d{2,3})(?![0-9]))"), ci),
         compiled(QStringLiteral(R"((?:^|[\s._|([-])(?:Season|Saison|Staffel|Temporada|Stagione|Сезон|T)[\s._]*)"
                                 R"((\d{1,2})[\s._,:-]*(?:Episode|Épisode|Episodio|Folge|Серия|Эпизод|Ep\.?|E))"
@@ -243,12 +244,16 @@ int number(QStringView digits)
     return value;
 }
 
-// The first match of "(?:^|[^A-Za-z0-9])S(\d{1,2})[\s._-]{0,3}E(\d{1,4})(?![0-9])" ignoring letter
-// case, read without the expression engine: the most common marker, tried on every title. Each run
-// of digits or separators must be taken whole (the character after a shorter take could not go on),
-// so a run of the wrong length means no match at that "S".
+std::optional<Marker> expressionMarker(const QRegularExpression& pattern, QStringView name, bool withSeason);
+
+// The first match of the "S01E02" expression, read without the expression engine: the most common
+// marker, tried on every title. Each run of digits or separators must be taken whole (the character
+// after a shorter take could not go on), so a run of the wrong length means no match at that "S".
+// In a name that is not valid UTF-16 the expression finds nothing; it is left to the expression.
 std::optional<Marker> seasonEpisodeMarker(QStringView name)
 {
+    if (!name.isValidUtf16())
+        return expressionMarker(episodePatterns()[0], name, true);
     const qsizetype size = name.size();
     for (qsizetype s = 0; s < size; ++s) {
         const char16_t letter = name[s].unicode();
@@ -292,7 +297,7 @@ std::optional<Marker> seasonMarker(int index, QStringView name)
         return std::nullopt;
     if (index == 0)
         return seasonEpisodeMarker(name);
-    return expressionMarker(episodePatterns()[size_t(index - 1)], name, true);
+    return expressionMarker(episodePatterns()[size_t(index)], name, true);
 }
 
 std::optional<Marker> bareMarker(QStringView name)

@@ -78,10 +78,12 @@ bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 // The year of the last "[(\[]((?:19|20)\d{2})[)\]]" in a name, read without the expression engine
 // (imports call this for every title). Matches cannot overlap, as each opens and closes with a
 // different kind of bracket, so the last match is at the last opening where the pattern matches.
-// The expression's digits include those of other scripts, which do not read as a year: a non-ASCII
-// character in place of the last two digits is left to the expression.
+// A non-ASCII character in place of the last two digits is left to the expression, and so is a name
+// that is not valid UTF-16, in which the expression finds nothing.
 std::optional<int> bracketedYear(const QRegularExpression& pattern, const QString& name)
 {
+    if (!QStringView(name).isValidUtf16())
+        return yearFrom(pattern, name, true);
     for (qsizetype i = name.size() - 6; i >= 0; --i) {
         const QChar open = name[i];
         if ((open != u'(' && open != u'[') || !((name[i + 1] == u'1' && name[i + 2] == u'9')
