@@ -184,7 +184,8 @@ M3uCatalog M3uCatalog::buildFrom(List& list)
         const QString& extension = extensions.of(stream, entry.kind);
 
         if (entry.kind == M3uKind::episode) {
-            const QString seriesName = entry.series.value_or(QString());
+            static const QString noSeries;
+            const QString& seriesName = entry.series ? *entry.series : noSeries;
             // Episodes of a show mostly follow each other.
             if (!lastSeries || !sameText(seriesName, lastSeriesName) || !sameText(entry.group, lastSeriesGroup)) {
                 lastSeries = seriesIndex.find(entry.group, seriesName);
@@ -204,15 +205,15 @@ M3uCatalog M3uCatalog::buildFrom(List& list)
             if (!series.logo && entry.logo)
                 series.logo = entry.logo;
             std::optional<QString> title = episodeName(entry.name);
-            episodes[*lastSeries].push_back(M3uEpisode{id, title ? std::move(*title) : take(entry.name), entry.season,
-                                                       entry.episode, extension, take(entry.logo)});
+            episodes[*lastSeries].emplace_back(id, title ? std::move(*title) : take(entry.name), entry.season,
+                                               entry.episode, extension, take(entry.logo));
             continue;
         }
         const Library library = entry.kind == M3uKind::live ? Library::LIVE : Library::MOVIES;
         const ContentKind kind = entry.kind == M3uKind::live ? ContentKind::LIVE : ContentKind::MOVIE;
         groups[size_t(library)].add(entry.group);
-        catalog.entries_[size_t(library)].push_back(M3uCatalogEntry{id, take(entry.name), entry.group,
-                                                                    take(entry.logo), take(entry.tvgId), extension, kind});
+        catalog.entries_[size_t(library)].emplace_back(id, take(entry.name), entry.group, take(entry.logo),
+                                                       take(entry.tvgId), extension, kind);
     }
     catalog.snapshot_.episodes.reserve(qsizetype(seriesList.size()));
     for (size_t i = 0; i < seriesList.size(); ++i)

@@ -44,12 +44,21 @@ const QRegularExpression& barePattern()
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
+// One of a few letters, compared in place: this runs for every digit of every title.
+bool isAmong(QChar c, QStringView letters)
+{
+    for (const QChar letter : letters)
+        if (c == letter)
+            return true;
+    return false;
+}
+
 // Cheap necessary conditions for the episode patterns: the expressions run only on the names that
 // pass, and the answer is the same as running them on every name.
 bool letterBeforeDigit(QStringView name, QStringView letters)
 {
     for (qsizetype i = 1; i < name.size(); ++i)
-        if (isDigit(name[i]) && letters.contains(name[i - 1]))
+        if (isDigit(name[i]) && isAmong(name[i - 1], letters))
             return true;
     return false;
 }
@@ -65,7 +74,7 @@ bool wordBeforeNumber(QStringView name, QStringView endings)
         qsizetype j = i - 1;
         while (j > 0 && isMarkerGap(name[j]))
             --j;
-        if (endings.contains(name[j]))
+        if (isAmong(name[j], endings))
             return true;
     }
     return false;
