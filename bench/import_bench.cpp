@@ -1,5 +1,6 @@
 #include "import_bench.h"
 
+#include "data/playlist_store.h"
 #include "support/event_loop.h"
 
 #include <QHash>
@@ -73,5 +74,42 @@ QJsonObject timedAdd(ImportBenchEnv& env, const PlaylistInput& input)
                        {QStringLiteral("libraryMs"), libraryMs}};
     if (!error.isEmpty())
         result.insert(QStringLiteral("error"), error);
+    return result;
+}
+
+namespace {
+QJsonObject timedStorePass(AppDatabase& database, const QString& playlistId, const LibrarySnapshots& snapshots,
+                           qint64 rows)
+{
+    // the store writes the carried-over fields into its snapshot: each pass gets a fresh copy
+    LibrarySnapshots copies = snapshots;
+    QElapsedTimer wall;
+    const qint64 cpuBefore = threadCpuMs();
+    wall.start();
+    for (auto& [library, snapshot] : copies)
+        database.transaction([&] { storeLibrary(database, playlistId, library, snapshot); });
+    const qint64 elapsedUs = std::max<qint64>(wall.nsecsElapsed() / 1000, 1);
+    const qint64 cpuMs = std::max<qint64>(threadCpuMs() - cpuBefore, 1);
+    return {{QStringLiteral("ms"), double(elapsedUs) / 1000.0},
+            {QStringLiteral("cpuMs"), cpuMs},
+            {QStringLiteral("rowsPerSecond"), rows * 1000 / cpuMs}};
+}
+} // namespace
+
+QJsonObject timedStores(AppDatabase& database, const QString& playlistId, const LibrarySnapshots& snapshots)
+{
+    qint64 rows = 0;
+    auto& connection = database.connection();
+    database.transaction([&] {
+        for (const auto& [library, snapshot] : snapshots) {
+            rows += qint64(snapshot.items.size() + snapshot.categories.size());
+            connection.execute("DELETE FROM items WHERE playlistId = ? AND library = ?", playlistId, name(library));
+            connection.execute("DELETE FROM categories WHERE playlistId = ? AND library = ?", playlistId,
+                               name(library));
+        }
+    });
+    QJsonObject result{{QStringLiteral("rows"), rows}};
+    result.insert(QStringLiteral("first"), timedStorePass(database, playlistId, snapshots, rows));
+    result.insert(QStringLiteral("again"), timedStorePass(database, playlistId, snapshots, rows));
     return result;
 }

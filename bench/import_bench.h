@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 #include <memory>
+#include <utility>
+#include <vector>
 
 using ImportBenchEnv = PlaylistStack;
 
@@ -44,3 +46,10 @@ qint64 threadCpuMs();
 // Adds the playlist while the stall meter runs; the result has "ms" (wall), "cpuMs" (this thread),
 // "longestStallMs", "titles" (top-level titles stored) and "libraryMs" per library.
 QJsonObject timedAdd(ImportBenchEnv& env, const PlaylistInput& input);
+
+// Stores the snapshots of one playlist's libraries twice, each library in its own transaction as an
+// import does: first into empty libraries (the stored rows are removed beforehand, untimed), then
+// over themselves. The result has "rows" (titles and categories) and, for "first" and "again", "ms"
+// (wall), "cpuMs" (this thread) and "rowsPerSecond" (by processor time).
+using LibrarySnapshots = std::vector<std::pair<Library, LibrarySnapshot>>;
+QJsonObject timedStores(AppDatabase& database, const QString& playlistId, const LibrarySnapshots& snapshots);

@@ -1,11 +1,11 @@
 // olva-bench import-xtream [LIVE MOVIES SERIES]: a whole Xtream import into a fresh database,
-// against the fake provider on 127.0.0.1 served from its own thread, then the rate at which one
-// library's rows are stored.
+// against the fake provider on 127.0.0.1 served from its own thread, then the rate at which the movie
+// library's rows are stored, into an empty library and over themselves ("storeRowsPerSecond": over
+// themselves, by wall time).
 
 #include "bench_commands.h"
 #include "import_bench.h"
 
-#include "data/playlist_store.h"
 #include "support/event_loop.h"
 #include "support/fake/fake_provider.h"
 
@@ -65,18 +65,20 @@ int runImportXtream(const QStringList& args)
     QJsonObject result = timedAdd(env, input);
     result.insert(QStringLiteral("bench"), QStringLiteral("import-xtream"));
 
-    // Storing alone: the movie library fetched again and written over the stored one.
+    // Storing alone: the movie library fetched again, stored into an empty library and over itself.
     const auto row = env.database->allPlaylists().front();
     const Credentials credentials = runTask(env.playlists.readCredentials(row));
-    LibrarySnapshot snapshot = runTask(env.xtream.library(row.id, row.baseUrl, credentials, Library::MOVIES));
-    const qint64 rows = qint64(snapshot.items.size() + snapshot.categories.size());
-    QElapsedTimer storing;
-    storing.start();
-    env.database->transaction([&] { storeLibrary(*env.database, row.id, Library::MOVIES, snapshot); });
-    const qint64 storeUs = std::max<qint64>(storing.nsecsElapsed() / 1000, 1);
+    LibrarySnapshots snapshots;
+    snapshots.emplace_back(Library::MOVIES,
+                           runTask(env.xtream.library(row.id, row.baseUrl, credentials, Library::MOVIES)));
+    const QJsonObject store = timedStores(*env.database, row.id, snapshots);
+    const QJsonObject again = store.value(QStringLiteral("again")).toObject();
+    const double againMs = std::max(again.value(QStringLiteral("ms")).toDouble(), 0.001);
+    const qint64 rows = store.value(QStringLiteral("rows")).toInteger();
+    result.insert(QStringLiteral("store"), store);
     result.insert(QStringLiteral("storeRows"), rows);
-    result.insert(QStringLiteral("storeMs"), double(storeUs) / 1000.0);
-    result.insert(QStringLiteral("storeRowsPerSecond"), qint64(double(rows) * 1e6 / double(storeUs)));
+    result.insert(QStringLiteral("storeMs"), againMs);
+    result.insert(QStringLiteral("storeRowsPerSecond"), qint64(double(rows) * 1000.0 / againMs));
     printResult(result);
     return result.contains(QStringLiteral("error")) ? 1 : 0;
 }

@@ -8,43 +8,6 @@ const std::string upsertItemSql =
     "INSERT OR REPLACE INTO items (id, playlistId, categoryId, library, remoteId, kind, title, subtitle, "
     "description, artworkUrl, extension, parentId, sortOrder, detailSync, epgChannelId, added, year, rating, "
     "tmdbId, genre, \"cast\", director) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)";
-// Inserts a new title, or rewrites a stored one in place when its playlist, library and parent are
-// unchanged: only columns outside every index are set, so no index entry is rewritten.
-const std::string refreshItemSql =
-    "INSERT INTO items (id, playlistId, categoryId, library, remoteId, kind, title, subtitle, description, "
-    "artworkUrl, extension, parentId, sortOrder, detailSync, epgChannelId, added, year, rating, tmdbId, genre, "
-    "\"cast\", director) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
-    "ON CONFLICT (id) DO UPDATE SET categoryId = excluded.categoryId, remoteId = excluded.remoteId, "
-    "kind = excluded.kind, title = excluded.title, subtitle = excluded.subtitle, description = excluded.description, "
-    "artworkUrl = excluded.artworkUrl, extension = excluded.extension, sortOrder = excluded.sortOrder, "
-    "detailSync = excluded.detailSync, epgChannelId = excluded.epgChannelId, added = excluded.added, "
-    "year = excluded.year, rating = excluded.rating, tmdbId = excluded.tmdbId, genre = excluded.genre, "
-    "\"cast\" = excluded.\"cast\", director = excluded.director "
-    "WHERE items.playlistId = excluded.playlistId AND items.library = excluded.library "
-    "AND items.parentId IS excluded.parentId";
-
-// Static text bound without building a QString per row.
-std::string_view code(Library library)
-{
-    switch (library) {
-    case Library::LIVE: return "LIVE";
-    case Library::MOVIES: return "MOVIES";
-    case Library::SERIES: return "SERIES";
-    }
-    return {};
-}
-
-std::string_view code(ContentKind kind)
-{
-    switch (kind) {
-    case ContentKind::MOVIE: return "MOVIE";
-    case ContentKind::EPISODE: return "EPISODE";
-    case ContentKind::LIVE: return "LIVE";
-    case ContentKind::SERIES: return "SERIES";
-    }
-    return {};
-}
-
 void bindItem(SqlStatement& statement, const ItemRow& row)
 {
     statement.bindAll(row.id, row.playlistId, row.categoryId, code(row.library), row.remoteId, code(row.kind),
@@ -109,15 +72,6 @@ void AppDatabase::putItem(const ItemRow& row)
         upsertItem_ = &connection_->cached(upsertItemSql);
     bindItem(*upsertItem_, row);
     upsertItem_->run();
-}
-
-bool AppDatabase::refreshItem(const ItemRow& row)
-{
-    if (!refreshItem_)
-        refreshItem_ = &connection_->cached(refreshItemSql);
-    bindItem(*refreshItem_, row);
-    refreshItem_->run();
-    return connection_->changes() > 0;
 }
 
 void AppDatabase::putCategory(const CategoryRow& row)

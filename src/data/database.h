@@ -32,10 +32,6 @@ public:
 
     std::optional<ItemRow> item(const QString& id);
     void putItem(const ItemRow& row);
-    // Inserts a title, or rewrites the stored one of the same id in place when its playlist, library
-    // and parent are unchanged, leaving its index entries alone; false when a stored row of that id
-    // belongs elsewhere (putItem replaces it).
-    bool refreshItem(const ItemRow& row);
     void putCategory(const CategoryRow& row);
 
     std::optional<PlaybackProgress> progress(const QString& profileId, const QString& playlistId,
@@ -83,7 +79,6 @@ private:
     std::unique_ptr<SqliteKeyValueStore> keyValues_;
     // Held rather than looked up by their long SQL text for every row of an import
     SqlStatement* upsertItem_ = nullptr;
-    SqlStatement* refreshItem_ = nullptr;
 };
 
 // Brings a connection's schema to the current version, one transaction per step.

@@ -14,6 +14,27 @@ ItemRow ItemRow::copyWith(const Changes& changes) const
     return copy;
 }
 
+std::string_view code(Library library)
+{
+    switch (library) {
+    case Library::LIVE: return "LIVE";
+    case Library::MOVIES: return "MOVIES";
+    case Library::SERIES: return "SERIES";
+    }
+    return {};
+}
+
+std::string_view code(ContentKind kind)
+{
+    switch (kind) {
+    case ContentKind::MOVIE: return "MOVIE";
+    case ContentKind::EPISODE: return "EPISODE";
+    case ContentKind::LIVE: return "LIVE";
+    case ContentKind::SERIES: return "SERIES";
+    }
+    return {};
+}
+
 PlaylistRow playlistRow(const SqlRow& row)
 {
     return {row.text("id"),          row.text("name"),     row.text("baseUrl"),

@@ -4,6 +4,8 @@
 
 #include "data/models.h"
 
+#include <string_view>
+
 class SqlRow;
 
 struct PlaylistRow {
@@ -88,6 +90,10 @@ struct Programme {
     QString description;
     bool operator==(const Programme&) const = default;
 };
+
+// The stored text of a library or kind, as static UTF-8 bound without building a QString per row.
+std::string_view code(Library library);
+std::string_view code(ContentKind kind);
 
 PlaylistRow playlistRow(const SqlRow& row);
 ItemRow itemRow(const SqlRow& row);

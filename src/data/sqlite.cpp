@@ -86,7 +86,7 @@ void SqlStatement::run()
 {
     while (step()) {
     }
-    reset();
+    sqlite3_reset(stmt_);
 }
 
 void SqlStatement::reset()
@@ -154,7 +154,7 @@ std::optional<double> SqlRow::optReal(const char* column) const
 
 SqliteConnection::SqliteConnection(const QString& path)
 {
-    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int rc = sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     if (rc != SQLITE_OK) {
         const std::string detail = db_ ? sqlite3_errmsg(db_) : "out of memory";
         sqlite3_close(db_);

@@ -52,8 +52,10 @@ public:
 
     // Advances to the next row; false once the statement is done. Raises StorageError on failure.
     bool step();
-    // Steps to completion and resets.
+    // Steps to completion and rewinds, keeping the bindings: a statement run once per row rebinds
+    // only what changes.
     void run();
+    // Rewinds and clears every binding.
     void reset();
     SqlRow row() const;
     int columnIndex(const char* name) const;

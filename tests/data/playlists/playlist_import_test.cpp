@@ -320,18 +320,46 @@ TEST(PlaylistImport, CredentialsAreStoredOnlySealed)
 
 TEST(PlaylistImport, LocalStorageFailureBecomesTheLocalCatalogMessage)
 {
-    PlaylistEnv env;
-    const QString id = env.add(env.xtreamInput());
-    env.database->connection().exec(
-        "CREATE TRIGGER full_disk BEFORE INSERT ON items BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
-    try {
-        runTask(env.playlists.sync(id));
-        ADD_FAILURE();
-    } catch (const ProviderException& e) {
-        EXPECT_EQ(e.message(), S().errLocalCatalog.str());
+    // A full disk fails whichever write the store makes first: a new title, a changed one, a category.
+    const struct {
+        const char* name;
+        const char* trigger;
+        std::function<bool(QJsonObject&)> edit; // applied to the provider's live channels
+    } cases[] = {
+        {"new title", "BEFORE INSERT ON items",
+         [](QJsonObject& o) {
+             o.insert(QStringLiteral("stream_id"), o.value(QStringLiteral("stream_id")).toVariant().toLongLong() + 100000);
+             return true;
+         }},
+        {"changed title", "BEFORE UPDATE ON items",
+         [](QJsonObject& o) {
+             o.insert(QStringLiteral("name"), o.value(QStringLiteral("name")).toString() + QStringLiteral(" HD"));
+             return true;
+         }},
+        {"category", "BEFORE INSERT ON categories", [](QJsonObject&) { return true; }},
+    };
+    for (const auto& c : cases) {
+        PlaylistEnv env;
+        const QString id = env.add(env.xtreamInput());
+        const auto stored = [&] {
+            return env.database->connection().query(
+                "SELECT id || ' ' || title AS t FROM items WHERE playlistId = ? ORDER BY id",
+                [](const SqlRow& row) { return row.text("t"); }, id);
+        };
+        const auto before = stored();
+        env.provider.script(QStringLiteral("get_live_streams"),
+                            ServerReply::json(editedStreams(env, Library::LIVE, c.edit)));
+        env.database->connection().exec(std::string("CREATE TRIGGER full_disk ") + c.trigger +
+                                        " BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+        try {
+            runTask(env.playlists.sync(id));
+            ADD_FAILURE() << c.name;
+        } catch (const ProviderException& e) {
+            EXPECT_EQ(e.message(), S().errLocalCatalog.str()) << c.name;
+        }
+        EXPECT_EQ(env.row(id).error, S().errLocalCatalog.str()) << c.name;
+        EXPECT_EQ(stored(), before) << c.name << ": the failed library's transaction rolled back";
     }
-    EXPECT_EQ(env.row(id).error, S().errLocalCatalog.str());
-    EXPECT_EQ(env.items(id), 12 + 12 + 4) << "the failed library's transaction rolled back";
 }
 
 TEST(PlaylistRefresh, InterruptedImportsAreResetOnceAndStaleCatalogsImported)
