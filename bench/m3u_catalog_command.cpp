@@ -1,8 +1,9 @@
 // olva-bench m3u-catalog FILE [RUNS]: the processor time of the three steps an M3U import spends
 // before storing anything: parsing the playlist, building its catalog and building each library's
 // rows. The catalog is built twice, from the list as a shared value and from the list handed over
-// ("buildMoved"); the total counts the first. Each step is timed RUNS times (default 5) on this thread's clock; the line gives the median
-// and the fastest run, the minor page faults of the median run and a digest of every result, which
+// ("buildMoved"); the total counts the first. Each step is timed RUNS times (default 5) on this
+// thread's clock; the line gives the median and the fastest run, the minor page faults of the median
+// run, the first run's time and faults (what an import sees) and a digest of every result, which
 // must not change when the steps are made faster.
 
 #include "bench_commands.h"
@@ -62,9 +63,12 @@ QJsonObject summary(const Timed& step)
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return step.ms[a] < step.ms[b]; });
     const size_t median = order[order.size() / 2];
     const auto round = [](double ms) { return std::round(ms * 10) / 10; };
+    // The first run is the one an import sees: later runs reuse memory the earlier ones freed.
     return QJsonObject{{"medianMs", round(step.ms[median])},
                        {"minMs", round(step.ms[order.front()])},
-                       {"faults", qint64(step.faults[median])}};
+                       {"faults", qint64(step.faults[median])},
+                       {"firstMs", round(step.ms.front())},
+                       {"firstFaults", qint64(step.faults.front())}};
 }
 
 class Digest {
