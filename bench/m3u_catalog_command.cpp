@@ -1,9 +1,9 @@
 // olva-bench m3u-catalog FILE [RUNS]: the processor time of the three steps an M3U import spends
-// before storing anything: parsing the playlist, building its catalog and building each library's
-// rows. The catalog is built twice, from the list as a shared value and from the list handed over
-// ("buildMoved"); the total counts the first. Each step is timed RUNS times (default 5) on this thread's clock; the line gives the median
-// and the fastest run, the minor page faults of the median run and a digest of every result, which
-// must not change when the steps are made faster.
+// before storing anything: parsing the playlist, building its catalog (and dropping the parsed list)
+// and building each library's rows. Each step is timed RUNS times (default 5) on this thread's
+// clock; the line gives the median and the fastest run, the minor page faults of the median run,
+// the first run's time and faults (what an import sees) and a digest of every result, which must not
+// change when the steps are made faster. The total counts all of them.
 
 #include "bench_commands.h"
 #include "data/m3u_catalog.h"
@@ -62,9 +62,12 @@ QJsonObject summary(const Timed& step)
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return step.ms[a] < step.ms[b]; });
     const size_t median = order[order.size() / 2];
     const auto round = [](double ms) { return std::round(ms * 10) / 10; };
+    // The first run is the one an import sees: later runs reuse memory the earlier ones freed.
     return QJsonObject{{"medianMs", round(step.ms[median])},
                        {"minMs", round(step.ms[order.front()])},
-                       {"faults", qint64(step.faults[median])}};
+                       {"faults", qint64(step.faults[median])},
+                       {"firstMs", round(step.ms.front())},
+                       {"firstFaults", qint64(step.faults.front())}};
 }
 
 class Digest {
@@ -183,12 +186,12 @@ int runM3uCatalogBench(const QStringList& args)
     }
     const QString text = QString::fromUtf8(file.readAll());
     const QString playlistId = QStringLiteral("3f1c2a9e-bench");
-    Timed parse, build, buildMoved, live, movies, series;
-    QString parseDigest, catalogDigest, movedDigest, rowsDigest;
+    Timed parse, build, dropList, live, movies, series;
+    QString parseDigest, catalogDigest, rowsDigest;
     qint64 entries = 0;
     for (int run = 0; run < runs; ++run) {
         M3uList list = timed(parse, [&] { return parseM3u(text); });
-        const M3uCatalog catalog = timed(build, [&] { return M3uCatalog::build(std::as_const(list)); });
+        const M3uCatalog catalog = timed(build, [&] { return M3uCatalog::build(list); });
         const bool firstRun = run == 0;
         if (firstRun) {
             Digest d1;
@@ -196,13 +199,8 @@ int runM3uCatalogBench(const QStringList& args)
             parseDigest = d1.result();
             entries = qint64(list.entries.size());
         }
-        // What the import gets when it hands over the list it no longer needs.
-        const M3uCatalog moved = timed(buildMoved, [&] { return M3uCatalog::build(std::move(list)); });
-        if (firstRun) {
-            Digest d2;
-            addCatalog(d2, moved);
-            movedDigest = d2.result();
-        }
+        // Dropping the list once the catalog is built, as the import does.
+        timed(dropList, [&] { return std::exchange(list, M3uList()).entries.size(); });
         const LibrarySnapshot liveRows = timed(live, [&] { return catalog.library(playlistId, Library::LIVE); });
         const LibrarySnapshot movieRows = timed(movies, [&] { return catalog.library(playlistId, Library::MOVIES); });
         const LibrarySnapshot seriesRows = timed(series, [&] { return catalog.library(playlistId, Library::SERIES); });
@@ -216,7 +214,7 @@ int runM3uCatalogBench(const QStringList& args)
         }
     }
     const auto total = [&](size_t run) {
-        return parse.ms[run] + build.ms[run] + live.ms[run] + movies.ms[run] + series.ms[run];
+        return parse.ms[run] + build.ms[run] + dropList.ms[run] + live.ms[run] + movies.ms[run] + series.ms[run];
     };
     std::vector<double> totals;
     for (size_t run = 0; run < size_t(runs); ++run)
@@ -228,13 +226,12 @@ int runM3uCatalogBench(const QStringList& args)
         {"runs", runs},
         {"parse", summary(parse)},
         {"build", summary(build)},
-        {"buildMoved", summary(buildMoved)},
+        {"dropList", summary(dropList)},
         {"rowsLive", summary(live)},
         {"rowsMovies", summary(movies)},
         {"rowsSeries", summary(series)},
         {"totalMedianMs", std::round(totals[totals.size() / 2] * 10) / 10},
-        {"digest", QJsonObject{{"parse", parseDigest}, {"catalog", catalogDigest}, {"rows", rowsDigest},
-                                 {"movedSame", movedDigest == catalogDigest}}},
+        {"digest", QJsonObject{{"parse", parseDigest}, {"catalog", catalogDigest}, {"rows", rowsDigest}}},
     });
     return 0;
 }

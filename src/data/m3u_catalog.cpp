@@ -4,7 +4,6 @@
 
 #include <QHash>
 #include <QSet>
-#include <type_traits>
 #include <unordered_map>
 
 namespace {
@@ -141,22 +140,8 @@ std::vector<QStringView> idSources(const M3uList& list)
 
 } // namespace
 
-M3uCatalog M3uCatalog::build(const M3uList& list) { return buildFrom(list); }
-
-M3uCatalog M3uCatalog::build(M3uList&& list) { return buildFrom(list); }
-
-template <typename List>
-M3uCatalog M3uCatalog::buildFrom(List& list)
+M3uCatalog M3uCatalog::build(const M3uList& list)
 {
-    // From a list that is about to be dropped, the texts move into the catalog: a copy would have to
-    // touch every text's shared count now and again when the list goes.
-    constexpr bool moving = !std::is_const_v<List>;
-    const auto take = [](auto& value) {
-        if constexpr (moving)
-            return std::move(value);
-        else
-            return value;
-    };
     const std::vector<QStringView> sources = idSources(list);
     M3uCatalog catalog;
     std::array<GroupList, 3> groups;
@@ -175,12 +160,12 @@ M3uCatalog M3uCatalog::buildFrom(List& list)
     catalog.entries_[size_t(Library::MOVIES)].reserve(counts[size_t(M3uKind::movie)]);
 
     for (size_t i = 0; i < list.entries.size(); ++i) {
-        auto& entry = list.entries[i];
+        const M3uEntry& entry = list.entries[i];
         const QString id = m3uHash(sources[i]);
         QString& stream = catalog.snapshot_.streams[id]; // one lookup; a stream URL is never empty
         if (!stream.isEmpty())
             continue; // a duplicate
-        stream = take(entry.url); // the id's source views the same text, which stays where it is
+        stream = entry.url;
         const QString& extension = extensions.of(stream, entry.kind);
 
         if (entry.kind == M3uKind::episode) {
@@ -205,21 +190,21 @@ M3uCatalog M3uCatalog::buildFrom(List& list)
             if (!series.logo && entry.logo)
                 series.logo = entry.logo;
             std::optional<QString> title = episodeName(entry.name);
-            episodes[*lastSeries].emplace_back(id, title ? std::move(*title) : take(entry.name), entry.season,
-                                               entry.episode, extension, take(entry.logo));
+            episodes[*lastSeries].emplace_back(id, title ? std::move(*title) : entry.name, entry.season,
+                                               entry.episode, extension, entry.logo);
             continue;
         }
         const Library library = entry.kind == M3uKind::live ? Library::LIVE : Library::MOVIES;
         const ContentKind kind = entry.kind == M3uKind::live ? ContentKind::LIVE : ContentKind::MOVIE;
         groups[size_t(library)].add(entry.group);
-        catalog.entries_[size_t(library)].emplace_back(id, take(entry.name), entry.group, take(entry.logo),
-                                                       take(entry.tvgId), extension, kind);
+        catalog.entries_[size_t(library)].emplace_back(id, entry.name, entry.group, entry.logo,
+                                                       entry.tvgId, extension, kind);
     }
     catalog.snapshot_.episodes.reserve(qsizetype(seriesList.size()));
     for (size_t i = 0; i < seriesList.size(); ++i)
         catalog.snapshot_.episodes.insert(seriesList[i].id, std::move(episodes[i]));
     for (size_t i = 0; i < groups.size(); ++i)
         catalog.groups_[i] = groups[i].take();
-    catalog.snapshot_.guideUrls = take(list.guideUrls);
+    catalog.snapshot_.guideUrls = list.guideUrls;
     return catalog;
 }

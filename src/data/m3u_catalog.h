@@ -30,8 +30,6 @@ struct M3uCatalogEntry {
 class M3uCatalog {
 public:
     static M3uCatalog build(const M3uList& list);
-    // The same from a list that is not needed afterwards: its texts move into the catalog.
-    static M3uCatalog build(M3uList&& list);
 
     // The categories and titles of one library as the playlist repository stores them.
     LibrarySnapshot library(const QString& playlistId, Library library) const;
@@ -44,9 +42,6 @@ public:
     const std::vector<M3uCatalogEntry>& entries(Library library) const { return entries_[size_t(library)]; }
 
 private:
-    template <typename List>
-    static M3uCatalog buildFrom(List& list);
-
     M3uSnapshot snapshot_;
     std::array<QStringList, 3> groups_;
     std::array<std::vector<M3uCatalogEntry>, 3> entries_;

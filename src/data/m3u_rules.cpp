@@ -224,7 +224,7 @@ struct Marker {
     int season = 1, episode = 0;
 };
 
-// A letter of the class [A-Za-z] when letter case is ignored: "ſ" and the Kelvin sign fold to s and k.
+// In the class [A-Za-z0-9] when letter case is ignored: "ſ" and the Kelvin sign fold to s and k.
 bool isClassLetterOrDigit(QChar c)
 {
     const char16_t u = c.unicode();

@@ -1,5 +1,4 @@
-// The catalog and its rows are built with shortcuts (shared texts found by address, reused keys,
-// texts taken over from a list that is handed in). This compares them with a plain reading of the
+// The catalog and its rows are built with shortcuts (shared texts found by address, reused keys). This compares them with a plain reading of the
 // rules over many generated playlists full of duplicates, shared base URLs, groups and shows that
 // differ only in letter case, non-Latin and malformed text.
 
@@ -192,8 +191,6 @@ TEST(M3uCatalogRules, AgreeWithAPlainReading)
         const std::string context = text.toStdString();
         expectSame(M3uCatalog::build(parsed), plain, context);
         expectSame(M3uCatalog::build(unshared(parsed)), plain, context + " (texts not shared)");
-        M3uList handed = parsed;
-        expectSame(M3uCatalog::build(std::move(handed)), plain, context + " (list handed over)");
     }
 }
 
