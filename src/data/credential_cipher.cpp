@@ -1,5 +1,6 @@
 #include "data/credential_cipher.h"
 
+#include "data/background.h"
 #include "data/credentials_json.h"
 #include "data/device_key.h"
 #include "data/errors.h"
@@ -64,25 +65,26 @@ constexpr std::array<signed char, 256> base64Values = [] {
 
 // Standard Base64 with padding, written straight into the text: sealed values can be tens of
 // megabytes, and an encoded copy beside the text would double them.
-QString base64Text(QByteArrayView bytes)
+template <typename Text, typename Unit>
+Text base64Of(QByteArrayView bytes)
 {
-    QString text((bytes.size() + 2) / 3 * 4, Qt::Uninitialized);
-    auto* out = reinterpret_cast<char16_t*>(text.data());
+    Text text((bytes.size() + 2) / 3 * 4, Qt::Uninitialized);
+    auto* out = reinterpret_cast<Unit*>(text.data());
     const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
     qsizetype remaining = bytes.size();
     for (; remaining >= 3; remaining -= 3, in += 3, out += 4) {
         const quint32 group = quint32(in[0]) << 16 | quint32(in[1]) << 8 | in[2];
-        out[0] = char16_t(base64Alphabet[group >> 18]);
-        out[1] = char16_t(base64Alphabet[group >> 12 & 63]);
-        out[2] = char16_t(base64Alphabet[group >> 6 & 63]);
-        out[3] = char16_t(base64Alphabet[group & 63]);
+        out[0] = Unit(base64Alphabet[group >> 18]);
+        out[1] = Unit(base64Alphabet[group >> 12 & 63]);
+        out[2] = Unit(base64Alphabet[group >> 6 & 63]);
+        out[3] = Unit(base64Alphabet[group & 63]);
     }
     if (remaining > 0) {
         const quint32 group = quint32(in[0]) << 16 | (remaining == 2 ? quint32(in[1]) << 8 : 0);
-        out[0] = char16_t(base64Alphabet[group >> 18]);
-        out[1] = char16_t(base64Alphabet[group >> 12 & 63]);
-        out[2] = remaining == 2 ? char16_t(base64Alphabet[group >> 6 & 63]) : u'=';
-        out[3] = u'=';
+        out[0] = Unit(base64Alphabet[group >> 18]);
+        out[1] = Unit(base64Alphabet[group >> 12 & 63]);
+        out[2] = remaining == 2 ? Unit(base64Alphabet[group >> 6 & 63]) : Unit('=');
+        out[3] = Unit('=');
     }
     return text;
 }
@@ -95,8 +97,11 @@ void require(int result, const char* step)
 
 } // namespace
 
-QString sealAesGcm(const AesGcm& algorithm, const QByteArray& key, QByteArray plaintext, const QByteArray& aad,
-                   std::optional<quint8> version)
+namespace {
+
+// The plaintext's buffer becomes [version] + nonce + ciphertext + tag.
+void encryptInPlace(const AesGcm& algorithm, const QByteArray& key, QByteArray& plaintext, const QByteArray& aad,
+                    std::optional<quint8> version)
 {
     const EVP_CIPHER* cipher = cipherFor(algorithm, key);
     // The plaintext moves up to make room for [version] + nonce and is encrypted where it lies.
@@ -123,7 +128,22 @@ QString sealAesGcm(const AesGcm& algorithm, const QByteArray& key, QByteArray pl
     int finalWritten = 0;
     require(EVP_EncryptFinal_ex(context.get(), body + written, &finalWritten), "final");
     require(EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, tagLength, body + length), "tag");
-    return base64Text(plaintext);
+}
+
+} // namespace
+
+QString sealAesGcm(const AesGcm& algorithm, const QByteArray& key, QByteArray plaintext, const QByteArray& aad,
+                   std::optional<quint8> version)
+{
+    encryptInPlace(algorithm, key, plaintext, aad, version);
+    return base64Of<QString, char16_t>(plaintext);
+}
+
+QByteArray sealAesGcmBytes(const AesGcm& algorithm, const QByteArray& key, QByteArray plaintext, const QByteArray& aad,
+                           std::optional<quint8> version)
+{
+    encryptInPlace(algorithm, key, plaintext, aad, version);
+    return base64Of<QByteArray, char>(plaintext);
 }
 
 QByteArray openAesGcm(const AesGcm& algorithm, const QByteArray& key, QByteArray bytes, const QByteArray& aad)
@@ -200,6 +220,16 @@ const QByteArray& FileKeyCredentialCipher::key()
 QCoro::Task<QString> FileKeyCredentialCipher::seal(QString text)
 {
     co_return sealAesGcm(algorithm_, key(), text.toUtf8());
+}
+
+QCoro::Task<QByteArray> FileKeyCredentialCipher::sealInBackground(std::function<QByteArray()> plaintext)
+{
+    // The key file is read on the loop's thread; the worker gets values only.
+    const QByteArray deviceKey = key();
+    const AesGcm algorithm = algorithm_;
+    auto sealing = inBackground(
+        [algorithm, deviceKey, plaintext = std::move(plaintext)] { return sealAesGcmBytes(algorithm, deviceKey, plaintext()); });
+    co_return co_await std::move(sealing);
 }
 
 QCoro::Task<QString> FileKeyCredentialCipher::open(QString sealed)

@@ -6,6 +6,7 @@
 #include "data/models.h"
 
 #include <QByteArray>
+#include <functional>
 #include <qcoro/qcorotask.h>
 
 // AES-GCM parameters: key length in bytes (16, 24 or 32) and nonce length.
@@ -19,6 +20,9 @@ struct AesGcm {
 // an rvalue is encrypted in its own buffer.
 QString sealAesGcm(const AesGcm& algorithm, const QByteArray& key, QByteArray plaintext, const QByteArray& aad = {},
                    std::optional<quint8> version = std::nullopt);
+// The same sealed text as ASCII bytes, for values stored without a UTF-16 copy.
+QByteArray sealAesGcmBytes(const AesGcm& algorithm, const QByteArray& key, QByteArray plaintext,
+                           const QByteArray& aad = {}, std::optional<quint8> version = std::nullopt);
 // The bytes must not include a version byte. Raises FormatError("Invalid ciphertext") for 28
 // bytes or fewer and AuthenticationError when the tag does not verify. Bytes passed as an rvalue
 // are decrypted in their own buffer.
@@ -33,6 +37,9 @@ public:
 
     QCoro::Task<QString> seal(QString text);
     QCoro::Task<QString> open(QString sealed);
+    // Seals the UTF-8 text `plaintext` makes, both on a worker thread: for values of many
+    // megabytes. The sealed text comes back as ASCII bytes.
+    QCoro::Task<QByteArray> sealInBackground(std::function<QByteArray()> plaintext);
     // The login as {"username": …, "password": …}, sealed.
     QCoro::Task<QString> encrypt(Credentials credentials);
     // Raises FormatError("Invalid credentials") unless the opened text is a login object.

@@ -1,5 +1,6 @@
 #include "data/credentials_json.h"
 
+#include "data/json_utf8.h"
 #include "data/models.h"
 
 #include <QJsonDocument>
@@ -7,73 +8,6 @@
 #include <algorithm>
 
 namespace {
-
-constexpr char hexDigits[] = "0123456789abcdef";
-
-char* writeUnicodeEscape(char* cursor, char16_t unit)
-{
-    *cursor++ = '\\';
-    *cursor++ = 'u';
-    for (int shift = 12; shift >= 0; shift -= 4)
-        *cursor++ = hexDigits[(unit >> shift) & 0xf];
-    return cursor;
-}
-
-// Appends `text` as a JSON string. Escapes as QJsonDocument does: the short forms, \u00XX for other
-// control characters, and \uXXXX for a lone surrogate, which has no UTF-8 form.
-void appendJsonString(QByteArray& out, QStringView text)
-{
-    // Written in blocks into uninitialised room: one unit never takes more than 6 bytes.
-    constexpr qsizetype block = 1 << 14;
-    out.append('"');
-    const char16_t* source = text.utf16();
-    const char16_t* const end = source + text.size();
-    while (source < end) {
-        const char16_t* const blockEnd = source + std::min<qsizetype>(end - source, block);
-        const qsizetype used = out.size();
-        out.resize(used + (blockEnd - source) * 6);
-        char* const start = out.data() + used;
-        char* cursor = start;
-        while (source < blockEnd) {
-            const char16_t c = *source++;
-            if (c < 0x80) {
-                if (c >= 0x20 && c != u'"' && c != u'\\') {
-                    *cursor++ = char(c);
-                    continue;
-                }
-                *cursor++ = '\\';
-                switch (c) {
-                case u'"': *cursor++ = '"'; break;
-                case u'\\': *cursor++ = '\\'; break;
-                case u'\b': *cursor++ = 'b'; break;
-                case u'\f': *cursor++ = 'f'; break;
-                case u'\n': *cursor++ = 'n'; break;
-                case u'\r': *cursor++ = 'r'; break;
-                case u'\t': *cursor++ = 't'; break;
-                default:
-                    cursor = writeUnicodeEscape(cursor - 1, c);
-                }
-            } else if (c < 0x800) {
-                *cursor++ = char(0xc0 | (c >> 6));
-                *cursor++ = char(0x80 | (c & 0x3f));
-            } else if (!QChar::isSurrogate(c)) {
-                *cursor++ = char(0xe0 | (c >> 12));
-                *cursor++ = char(0x80 | ((c >> 6) & 0x3f));
-                *cursor++ = char(0x80 | (c & 0x3f));
-            } else if (QChar::isHighSurrogate(c) && source < end && QChar::isLowSurrogate(*source)) {
-                const char32_t point = QChar::surrogateToUcs4(c, *source++);
-                *cursor++ = char(0xf0 | (point >> 18));
-                *cursor++ = char(0x80 | ((point >> 12) & 0x3f));
-                *cursor++ = char(0x80 | ((point >> 6) & 0x3f));
-                *cursor++ = char(0x80 | (point & 0x3f));
-            } else {
-                cursor = writeUnicodeEscape(cursor, c);
-            }
-        }
-        out.resize(used + (cursor - start));
-    }
-    out.append('"');
-}
 
 int hexValue(char c)
 {
@@ -262,9 +196,19 @@ QByteArray credentialsJson(const Credentials& credentials)
     const qsizetype expected = credentials.username.size() + credentials.password.size();
     out.reserve(expected + expected / 8 + 64);
     out.append("{\"username\":");
-    appendJsonString(out, credentials.username);
+    appendJsonUtf8(out, credentials.username);
     out.append(",\"password\":");
-    appendJsonString(out, credentials.password);
+    appendJsonUtf8(out, credentials.password);
+    out.append('}');
+    return out;
+}
+
+QByteArray loginJsonWithUtf8Password(QByteArrayView password)
+{
+    QByteArray out;
+    out.reserve(password.size() + password.size() / 8 + 64);
+    out.append("{\"username\":\"\",\"password\":");
+    appendJsonEscapedUtf8(out, password);
     out.append('}');
     return out;
 }

@@ -12,6 +12,10 @@ struct Credentials;
 // Compact JSON, byte for byte what QJsonDocument writes for the two members in this order.
 QByteArray credentialsJson(const Credentials& credentials);
 
+// The same text for an empty user name and a password already in UTF-8 (a playlist snapshot):
+// the password is escaped byte by byte.
+QByteArray loginJsonWithUtf8Password(QByteArrayView password);
+
 // The login in a JSON text; none unless it is an object whose "username" and "password" are
 // texts. The compact shape (with any JSON white space) is read directly, anything else by the
 // general JSON reader.

@@ -131,7 +131,13 @@ std::optional<QString> AppDatabase::getMeta(const QString& key)
 
 void AppDatabase::putMeta(const QString& key, const QString& value, bool notify)
 {
-    connection_->execute("INSERT OR REPLACE INTO meta (key, value) VALUES (?, ?)", key, value);
+    putMetaUtf8(key, value.toUtf8(), notify);
+}
+
+void AppDatabase::putMetaUtf8(const QString& key, const QByteArray& utf8Value, bool notify)
+{
+    connection_->execute("INSERT OR REPLACE INTO meta (key, value) VALUES (?, ?)", key,
+                         std::string_view(utf8Value.constData(), size_t(utf8Value.size())));
     if (notify)
         bus_.notify({Store::meta});
 }

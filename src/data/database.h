@@ -47,6 +47,8 @@ public:
     std::optional<QString> getMeta(const QString& key);
     // Announces `meta` unless told not to (callers writing caches pass false).
     void putMeta(const QString& key, const QString& value, bool notify = true);
+    // A value already in UTF-8, such as a sealed text of many megabytes.
+    void putMetaUtf8(const QString& key, const QByteArray& utf8Value, bool notify = true);
 
     // Runs the body inside BEGIN IMMEDIATE … COMMIT; any failure rolls back and is raised again.
     template <class Body>

@@ -8,6 +8,7 @@
 #include "data/xtream_urls.h"
 
 #include <QHash>
+#include <QStringBuilder>
 
 namespace {
 
@@ -17,7 +18,6 @@ QString categoryId(const QString& playlistId, Library library, const QString& gr
     return playlistId + u':' + name(library) + QStringLiteral(":category:") + suffix;
 }
 
-
 } // namespace
 
 LibrarySnapshot M3uCatalog::library(const QString& playlistId, Library library) const
@@ -25,25 +25,43 @@ LibrarySnapshot M3uCatalog::library(const QString& playlistId, Library library) 
     LibrarySnapshot result;
     const QStringList& names = groups(library);
     result.categories.reserve(size_t(names.size()));
-    // each group's identifier is hashed once and shared by its titles
+    // Each group's identifier is hashed once and shared by its titles, which share the group's
+    // text too: it is found by the text's address before its content is hashed.
     QHash<QString, QString> categoryIds;
     categoryIds.reserve(names.size());
+    QHash<const QChar*, std::pair<qsizetype, QString>> idsByAddress; // address → size, id
     for (qsizetype i = 0; i < names.size(); ++i) {
         const QString& group = names[i];
         const QString id = categoryId(playlistId, library, group);
         categoryIds.insert(group, id);
+        if (!group.isEmpty())
+            idsByAddress.insert(group.constData(), {group.size(), id});
         result.categories.push_back(
             CategoryRow{id, playlistId, group.isEmpty() ? QStringLiteral("Uncategorized") : group, library, i});
     }
+    const auto categoryOf = [&](const QString& group) {
+        if (!group.isEmpty())
+            if (const auto known = idsByAddress.constFind(group.constData());
+                known != idsByAddress.constEnd() && known->first == group.size())
+                return known->second; // one address holds one text while the catalog lives
+        const auto known = categoryIds.constFind(group);
+        return known != categoryIds.constEnd() ? *known : categoryId(playlistId, library, group);
+    };
     const auto& titles = entries(library);
     result.items.reserve(titles.size());
+    // Every title's id is a prefix of the playlist and kind followed by its own id.
+    ContentKind prefixKind = ContentKind::LIVE;
+    QString idPrefix;
     for (size_t i = 0; i < titles.size(); ++i) {
         const M3uCatalogEntry& entry = titles[i];
-        ItemRow row;
-        row.id = catalogId(playlistId, entry.kind, entry.id);
+        if (idPrefix.isNull() || entry.kind != prefixKind) {
+            prefixKind = entry.kind;
+            idPrefix = catalogId(playlistId, entry.kind, QString());
+        }
+        ItemRow& row = result.items.emplace_back();
+        row.id = idPrefix % entry.id;
         row.playlistId = playlistId;
-        const auto known = categoryIds.constFind(entry.group);
-        row.categoryId = known != categoryIds.constEnd() ? *known : categoryId(playlistId, library, entry.group);
+        row.categoryId = categoryOf(entry.group);
         row.library = library;
         row.remoteId = entry.id;
         row.kind = entry.kind;
@@ -54,8 +72,7 @@ LibrarySnapshot M3uCatalog::library(const QString& playlistId, Library library) 
         if (library == Library::LIVE)
             row.epgChannelId = entry.tvgId;
         else
-            row.year = SortRules::year(QString(), QString(), entry.name);
-        result.items.push_back(std::move(row));
+            row.year = SortRules::year(QStringView(), QStringView(), entry.name);
     }
     return result;
 }

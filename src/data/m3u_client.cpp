@@ -1,5 +1,6 @@
 #include "data/m3u_client.h"
 
+#include "data/background.h"
 #include "data/clock.h"
 #include "data/m3u_catalog.h"
 #include "data/m3u_parser.h"
@@ -96,9 +97,21 @@ ProviderException mapped(std::exception_ptr failure)
 
 } // namespace
 
+struct M3uClient::Saves {
+    M3uSnapshotStore* store = nullptr;
+    // playlist id → the save under way; a save no longer listed here must not write
+    QHash<QString, std::shared_ptr<Load>> running;
+};
+
 M3uClient::M3uClient(ProviderRequestGate& gate, HttpTransport transport, Limits limits)
-    : gate_(gate), transport_(std::move(transport)), limits_(limits)
+    : gate_(gate), transport_(std::move(transport)), limits_(limits), saves_(std::make_shared<Saves>())
 {
+}
+
+void M3uClient::setStore(M3uSnapshotStore* store)
+{
+    saves_->store = store;
+    saves_->running.clear();
 }
 
 M3uClient::~M3uClient() = default;
@@ -112,8 +125,9 @@ QCoro::Task<LibrarySnapshot> M3uClient::library(QString playlistId, QString base
                                                 Library library)
 {
     const CatalogPtr catalog = co_await load(credentials.password, playlistId);
-    co_await hold(playlistId, catalog);
-    co_return catalog->library(playlistId, library);
+    hold(playlistId, catalog);
+    auto rows = inBackground([catalog, playlistId, library] { return catalog->library(playlistId, library); });
+    co_return co_await std::move(rows);
 }
 
 QCoro::Task<DetailSnapshot> M3uClient::details(QString baseUrl, Credentials credentials, ItemRow item)
@@ -142,13 +156,14 @@ QCoro::Task<QStringList> M3uClient::guideUrls(QString playlistId, Credentials cr
     co_return held->guideUrls;
 }
 
-std::shared_ptr<const M3uCatalog> M3uClient::importText(const QString& playlistId, const QString& text)
+QCoro::Task<std::shared_ptr<const M3uCatalog>> M3uClient::importText(QString playlistId, QString text)
 {
-    CatalogPtr catalog = catalogOf(parseM3u(text));
+    auto parsing = inBackground([text] { return catalogOf(parseM3u(text)); });
+    CatalogPtr catalog = co_await std::move(parsing);
     auto finished = std::make_shared<Load>();
     finished->finish(catalog, nullptr);
     loads_.insert(QStringLiteral("file:") + playlistId, Started{nowMs(), finished});
-    return catalog;
+    co_return catalog;
 }
 
 void M3uClient::forget(const QString& source, const std::optional<QString>& playlistId)
@@ -160,6 +175,7 @@ void M3uClient::drop(const QString& playlistId)
 {
     snapshots_.remove(playlistId);
     catalogs_.remove(playlistId);
+    saves_->running.remove(playlistId);
 }
 
 QCoro::Task<M3uClient::CatalogPtr> M3uClient::load(QString source, std::optional<QString> playlistId)
@@ -225,16 +241,18 @@ QCoro::Task<M3uClient::CatalogPtr> M3uClient::download(QString url)
 QCoro::Task<M3uClient::CatalogPtr> M3uClient::readFile(std::optional<QString> playlistId)
 {
     std::optional<QString> text;
-    if (playlistId && store_) {
+    if (playlistId && saves_->store) {
         try {
-            text = co_await store_->loadFile(*playlistId);
+            text = co_await saves_->store->loadFile(*playlistId);
         } catch (...) {
             text.reset();
         }
     }
     if (!text)
         throw ProviderException(S().errM3uFileMissing);
-    co_return catalogOf(parseM3u(*text));
+    // Named: g++ 12 mishandles temporaries inside co_await.
+    auto parsing = inBackground([text = std::move(*text)] { return catalogOf(parseM3u(text)); });
+    co_return co_await std::move(parsing);
 }
 
 QCoro::Task<std::shared_ptr<const M3uSnapshot>> M3uClient::snapshot(QString playlistId, Credentials credentials)
@@ -242,9 +260,9 @@ QCoro::Task<std::shared_ptr<const M3uSnapshot>> M3uClient::snapshot(QString play
     if (const auto held = snapshots_.constFind(playlistId); held != snapshots_.constEnd())
         co_return *held;
     std::optional<M3uSnapshot> stored;
-    if (store_) {
+    if (saves_->store) {
         try {
-            stored = co_await store_->load(playlistId);
+            stored = co_await saves_->store->load(playlistId);
         } catch (...) {
             stored.reset(); // unreadable: download again
         }
@@ -255,21 +273,46 @@ QCoro::Task<std::shared_ptr<const M3uSnapshot>> M3uClient::snapshot(QString play
         co_return held;
     }
     const CatalogPtr catalog = co_await load(credentials.password, playlistId);
-    co_await hold(playlistId, catalog);
+    hold(playlistId, catalog);
+    auto storing = saved(playlistId);
+    co_await std::move(storing);
     co_return snapshots_.value(playlistId);
 }
 
-QCoro::Task<void> M3uClient::hold(QString playlistId, CatalogPtr catalog)
+void M3uClient::hold(const QString& playlistId, const CatalogPtr& catalog)
 {
     if (catalogs_.value(playlistId) == catalog)
-        co_return;
+        return;
     catalogs_.insert(playlistId, catalog);
     snapshots_.insert(playlistId, std::shared_ptr<const M3uSnapshot>(catalog, &catalog->snapshot()));
-    if (!store_)
+    if (!saves_->store)
+        return;
+    auto running = std::make_shared<Load>();
+    saves_->running.insert(playlistId, running);
+    // Sealing runs on a worker while the caller stores the catalog's rows; only the write is ours.
+    [](std::weak_ptr<Saves> saves, M3uSnapshotStore* store, QString playlistId, CatalogPtr catalog,
+       std::shared_ptr<Load> running) -> QCoro::Task<void> {
+        try {
+            auto sealing = store->seal(catalog->snapshot());
+            const QByteArray sealed = co_await std::move(sealing);
+            // A newer catalog, a dropped playlist or a replaced store makes this save stale.
+            const auto current = saves.lock();
+            if (current && current->store == store && current->running.value(playlistId) == running)
+                store->write(playlistId, sealed);
+        } catch (...) {
+            // Not fatal: the next start reads the playlist again.
+        }
+        if (const auto current = saves.lock(); current && current->running.value(playlistId) == running)
+            current->running.remove(playlistId);
+        running->finish(nullptr, nullptr);
+    }(saves_, saves_->store, playlistId, catalog, running);
+}
+
+QCoro::Task<void> M3uClient::saved(QString playlistId)
+{
+    const auto running = saves_->running.value(playlistId);
+    if (!running)
         co_return;
-    try {
-        co_await store_->save(playlistId, catalog->snapshot());
-    } catch (...) {
-        // Not fatal: the next start downloads again.
-    }
+    Load::Awaiter storing{running};
+    co_await storing;
 }

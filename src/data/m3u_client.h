@@ -33,7 +33,7 @@ public:
     ~M3uClient() override;
 
     // Where snapshots are kept between runs; none keeps them in memory only.
-    void setStore(M3uSnapshotStore* store) { store_ = store; }
+    void setStore(M3uSnapshotStore* store);
 
     // Loads the playlist, which stays cached for the import that follows.
     QCoro::Task<void> validate(QString baseUrl, Credentials credentials,
@@ -45,9 +45,12 @@ public:
     QCoro::Task<QString> streamUrl(QString playlistId, Credentials credentials, QString remoteId);
     QCoro::Task<QStringList> guideUrls(QString playlistId, Credentials credentials);
 
-    // Parses a file's text at once and caches it; raises ProviderException(errNotM3u) when it has no
-    // entries.
-    std::shared_ptr<const M3uCatalog> importText(const QString& playlistId, const QString& text);
+    // Parses a file's text (on a worker thread) and caches it; raises ProviderException(errNotM3u)
+    // when it has no entries.
+    QCoro::Task<std::shared_ptr<const M3uCatalog>> importText(QString playlistId, QString text);
+    // Waits until the playlist's snapshot, sealed on a worker thread while the import goes on, is
+    // stored (or could not be).
+    QCoro::Task<void> saved(QString playlistId);
     // Drops the cached load of a source, so that the next load downloads again.
     void forget(const QString& source, const std::optional<QString>& playlistId = std::nullopt);
     // Drops the playlist's snapshot and catalog from memory.
@@ -62,12 +65,15 @@ private:
     QCoro::Task<CatalogPtr> download(QString url);
     QCoro::Task<CatalogPtr> readFile(std::optional<QString> playlistId);
     QCoro::Task<std::shared_ptr<const M3uSnapshot>> snapshot(QString playlistId, Credentials credentials);
-    QCoro::Task<void> hold(QString playlistId, CatalogPtr catalog);
+    // Keeps the catalog and its snapshot for the playlist and starts storing the snapshot.
+    void hold(const QString& playlistId, const CatalogPtr& catalog);
 
     ProviderRequestGate& gate_;
     HttpTransport transport_;
     Limits limits_;
-    M3uSnapshotStore* store_ = nullptr;
+    // Shared with the saves still running, which outlive neither the client nor their store.
+    struct Saves;
+    std::shared_ptr<Saves> saves_;
     struct Started {
         qint64 at = 0;
         std::shared_ptr<Load> load;

@@ -115,6 +115,8 @@ M3uList M3uParser::finish()
     }
     deferred_.clear();
     videoHosts_.clear();
+    lastVideoHost_ = QString();
+    lastAuthority_ = QString();
     groups_.clear();
     lastGroup_ = Group();
     pending_.reset();
@@ -225,7 +227,7 @@ void M3uParser::stream(QStringView url)
     const Group& group = internGroup(groupText);
     pendingGroup_.reset();
 
-    const auto host = m3uStreamHost(url);
+    const auto host = streamHost(url);
     if (!host || list_.entries.size() >= size_t(entryLimit))
         return;
 
@@ -246,12 +248,15 @@ void M3uParser::stream(QStringView url)
     const auto decided = classifyM3u(url, type, group.series, name);
     if (decided.deferred)
         deferred_.push_back(Deferred{qsizetype(list_.entries.size()), host->text()});
-    else if (isVideoType(type))
+    else if (isVideoType(type) && !(host->normalized.isNull() && host->raw == lastVideoHost_)) {
+        // Entries of one host mostly follow each other: its name is lowered and stored once.
         videoHosts_.insert(host->text());
+        lastVideoHost_ = host->normalized.isNull() ? host->raw.toString() : QString();
+    }
 
     if (list_.entries.empty())
         list_.entries.reserve(entryLimit); // address space only: pages are touched as entries arrive
-    M3uEntry entry;
+    M3uEntry& entry = list_.entries.emplace_back();
     entry.name = std::move(name);
     entry.url = url.toString();
     entry.group = group.name;
@@ -265,7 +270,27 @@ void M3uParser::stream(QStringView url)
         entry.season = decided.match->season;
         entry.episode = decided.match->episode;
     }
-    list_.entries.push_back(std::move(entry));
+}
+
+std::optional<M3uHost> M3uParser::streamHost(QStringView url)
+{
+    // A playlist's stream lines nearly all start with one address and port. A line that starts with
+    // the address part of the last one, up to the same end, has its host at the same place.
+    const auto endsAuthority = [](QChar c) { return c == u'/' || c == u'?' || c == u'#'; };
+    const qsizetype known = lastAuthority_.size();
+    if (known > 0 && url.startsWith(lastAuthority_) && (url.size() == known || endsAuthority(url[known]))
+        && !url.contains(u'"'))
+        return M3uHost{url.sliced(lastHost_.from, lastHost_.size), QString()};
+    auto host = m3uStreamHost(url);
+    lastAuthority_.clear();
+    if (host && host->normalized.isNull()) {
+        lastHost_ = Span{host->raw.data() - url.data(), host->raw.size()};
+        qsizetype end = lastHost_.from + lastHost_.size; // then an optional port
+        while (end < url.size() && !endsAuthority(url[end]))
+            ++end;
+        lastAuthority_ = url.left(end).toString();
+    }
+    return host;
 }
 
 void M3uParser::skipOverlong()

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+struct M3uHost;
+
 struct M3uEntry {
     QString name;
     QString url;
@@ -65,6 +67,7 @@ private:
     void header(QStringView attributes);
     void extInf(QStringView rest);
     void stream(QStringView url);
+    std::optional<M3uHost> streamHost(QStringView url);
     void skipOverlong();
     void keepPending();
     const Group& internGroup(QStringView group);
@@ -77,6 +80,9 @@ private:
     M3uList list_;
     std::vector<Deferred> deferred_;
     QSet<QString> videoHosts_;
+    QString lastVideoHost_; // as written in the URL, when it needed no normalisation
+    QString lastAuthority_; // the last stream line up to the end of its plain host and port
+    Span lastHost_;          // where the host stands in it
     struct ViewHash {
         size_t operator()(QStringView text) const { return qHash(text); }
     };

@@ -18,7 +18,8 @@ QRegularExpression compiled(const QString& pattern, QRegularExpression::PatternO
 
 constexpr auto ci = QRegularExpression::CaseInsensitiveOption;
 
-// Season-and-episode markers, tried in this order: "S01E02", "1x05", "Season 1 Episode 2".
+// Season-and-episode markers, tried in this order: "S01E02" (mostly read by seasonEpisodeMarker
+// below), "1x05", "Season 1 Episode 2".
 const std::array<QRegularExpression, 3>& episodePatterns()
 {
     static const std::array<QRegularExpression, 3> patterns{
@@ -43,12 +44,21 @@ const QRegularExpression& barePattern()
 
 bool isDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 
+// One of a few letters, compared in place: this runs for every digit of every title.
+bool isAmong(QChar c, QStringView letters)
+{
+    for (const QChar letter : letters)
+        if (c == letter)
+            return true;
+    return false;
+}
+
 // Cheap necessary conditions for the episode patterns: the expressions run only on the names that
 // pass, and the answer is the same as running them on every name.
 bool letterBeforeDigit(QStringView name, QStringView letters)
 {
     for (qsizetype i = 1; i < name.size(); ++i)
-        if (isDigit(name[i]) && letters.contains(name[i - 1]))
+        if (isDigit(name[i]) && isAmong(name[i - 1], letters))
             return true;
     return false;
 }
@@ -64,7 +74,7 @@ bool wordBeforeNumber(QStringView name, QStringView endings)
         qsizetype j = i - 1;
         while (j > 0 && isMarkerGap(name[j]))
             --j;
-        if (endings.contains(name[j]))
+        if (isAmong(name[j], endings))
             return true;
     }
     return false;
@@ -95,7 +105,7 @@ bool isStrippable(QChar c)
         || (c >= u'\t' && c <= u'\r');
 }
 
-QString stripTags(QStringView text)
+QString strippedTags(QString result)
 {
     // Leading tags: "|EN| ", "[VOD] ", "FR: ".
     static const QRegularExpression leadingTags = compiled(
@@ -107,7 +117,6 @@ QString stripTags(QStringView text)
     static const QRegularExpression leadingPunctuation = compiled(QStringLiteral(R"(^[\s._\-|:–]+)"));
 
     // Each expression runs only when its first character can be present.
-    QString result = text.toString();
     const QStringView head = QStringView(result).trimmed();
     if (!head.isEmpty() && (head.front() == u'|' || head.front() == u'[' || (head.front() >= u'A' && head.front() <= u'Z'))) {
         const auto leading = leadingTags.match(result);
@@ -128,6 +137,19 @@ QString stripTags(QStringView text)
             result.remove(0, punctuation.capturedLength());
     }
     return result.simplified();
+}
+
+QString stripTags(QStringView text)
+{
+    if (text.isEmpty())
+        return QString();
+    // Episodes of a show follow each other and share the text before their marker.
+    thread_local QString lastText, lastResult;
+    if (text == lastText)
+        return lastResult;
+    lastText = text.toString();
+    lastResult = strippedTags(lastText);
+    return lastResult;
 }
 
 const QRegularExpression& seriesGroupPattern()
@@ -163,10 +185,16 @@ struct PathMarkers {
 PathMarkers pathMarkers(QStringView path)
 {
     PathMarkers found;
-    for (qsizetype slash = path.indexOf(u'/'); slash >= 0; slash = path.indexOf(u'/', slash + 1)) {
-        found.live = found.live || readsAs(path, slash + 1, u"live/");
-        found.movie = found.movie || readsAs(path, slash + 1, u"movie/");
-        found.series = found.series || readsAs(path, slash + 1, u"series/");
+    for (qsizetype slash = 0; slash + 1 < path.size(); ++slash) {
+        if (path[slash] != u'/')
+            continue;
+        // The letter after the slash tells which word it can start (ASCII letters only).
+        switch (path[slash + 1].unicode() | 0x20) {
+        case 'l': found.live = found.live || readsAs(path, slash + 1, u"live/"); break;
+        case 'm': found.movie = found.movie || readsAs(path, slash + 1, u"movie/"); break;
+        case 's': found.series = found.series || readsAs(path, slash + 1, u"series/"); break;
+        default: break;
+        }
     }
     return found;
 }
@@ -188,52 +216,137 @@ QString EpisodeMatch::toString() const
     return QStringLiteral("EpisodeMatch(%1, %2, %3)").arg(show).arg(season).arg(episode);
 }
 
+namespace {
+
+// Where an episode marker stands in a name and the numbers it gives (season 1 for a bare episode).
+struct Marker {
+    qsizetype start = 0, end = 0;
+    int season = 1, episode = 0;
+};
+
+// In the class [A-Za-z0-9] when letter case is ignored: "ſ" and the Kelvin sign fold to s and k.
+bool isClassLetterOrDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == 0x017F || u == 0x212A;
+}
+
+bool isSeparator(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == ' ' || (u >= '\t' && u <= '\r') || u == '.' || u == '_' || u == '-';
+}
+
+qsizetype digitsFrom(QStringView text, qsizetype at)
+{
+    qsizetype end = at;
+    while (end < text.size() && isDigit(text[end]))
+        ++end;
+    return end - at;
+}
+
+int number(QStringView digits)
+{
+    int value = 0;
+    for (const QChar c : digits)
+        value = value * 10 + (c.unicode() - '0');
+    return value;
+}
+
+std::optional<Marker> expressionMarker(const QRegularExpression& pattern, QStringView name, bool withSeason);
+
+// The first match of the "S01E02" expression, read without the expression engine: the most common
+// marker, tried on every title. Each run of digits or separators must be taken whole (the character
+// after a shorter take could not go on), so a run of the wrong length means no match at that "S".
+// In a name that is not valid UTF-16 the expression finds nothing; it is left to the expression.
+std::optional<Marker> seasonEpisodeMarker(QStringView name)
+{
+    if (!name.isValidUtf16())
+        return expressionMarker(episodePatterns()[0], name, true);
+    const qsizetype size = name.size();
+    for (qsizetype s = 0; s < size; ++s) {
+        const char16_t letter = name[s].unicode();
+        if (letter != 'S' && letter != 's' && letter != 0x017F)
+            continue;
+        if (s > 0 && isClassLetterOrDigit(name[s - 1]))
+            continue;
+        const qsizetype seasonDigits = digitsFrom(name, s + 1);
+        if (seasonDigits < 1 || seasonDigits > 2)
+            continue;
+        qsizetype e = s + 1 + seasonDigits;
+        const qsizetype separatorsFrom = e;
+        while (e < size && isSeparator(name[e]))
+            ++e;
+        if (e - separatorsFrom > 3 || e == size || (name[e] != u'E' && name[e] != u'e'))
+            continue;
+        const qsizetype episodeDigits = digitsFrom(name, e + 1);
+        if (episodeDigits < 1 || episodeDigits > 4)
+            continue;
+        return Marker{s > 0 ? s - 1 : 0, e + 1 + episodeDigits, number(name.sliced(s + 1, seasonDigits)),
+                      number(name.sliced(e + 1, episodeDigits))};
+    }
+    return std::nullopt;
+}
+
+std::optional<Marker> expressionMarker(const QRegularExpression& pattern, QStringView name, bool withSeason)
+{
+    const auto match = pattern.match(name);
+    if (!match.hasMatch())
+        return std::nullopt;
+    if (!withSeason)
+        return Marker{match.capturedStart(), match.capturedEnd(), 1, match.capturedView(1).toInt()};
+    return Marker{match.capturedStart(), match.capturedEnd(), match.capturedView(1).toInt(),
+                  match.capturedView(2).toInt()};
+}
+
+// The season-and-episode marker `index` ("S01E02", "1x05", "Season 1 Episode 2").
+std::optional<Marker> seasonMarker(int index, QStringView name)
+{
+    if (!mayMatchPattern(index, name))
+        return std::nullopt;
+    if (index == 0)
+        return seasonEpisodeMarker(name);
+    return expressionMarker(episodePatterns()[size_t(index)], name, true);
+}
+
+std::optional<Marker> bareMarker(QStringView name)
+{
+    if (!mayMatchBare(name))
+        return std::nullopt;
+    return expressionMarker(barePattern(), name, false);
+}
+
+} // namespace
+
 std::optional<EpisodeMatch> matchEpisode(QStringView name, bool allowBare)
 {
-    for (int index = 0; index < 3; ++index) {
-        if (!mayMatchPattern(index, name))
-            continue;
-        const auto match = episodePatterns()[index].match(name);
-        if (!match.hasMatch())
-            continue;
-        QString show = stripTags(name.left(match.capturedStart()));
-        if (show.isEmpty())
-            return std::nullopt;
-        return EpisodeMatch{std::move(show), match.capturedView(1).toInt(), match.capturedView(2).toInt()};
-    }
-    if (!allowBare || !mayMatchBare(name))
+    std::optional<Marker> marker;
+    for (int index = 0; index < 3 && !marker; ++index)
+        marker = seasonMarker(index, name);
+    if (!marker && allowBare)
+        marker = bareMarker(name);
+    if (!marker)
         return std::nullopt;
-    const auto bare = barePattern().match(name);
-    if (!bare.hasMatch())
-        return std::nullopt;
-    QString show = stripTags(name.left(bare.capturedStart()));
+    QString show = stripTags(name.left(marker->start));
     if (show.isEmpty())
         return std::nullopt;
-    return EpisodeMatch{std::move(show), 1, bare.capturedView(1).toInt()};
+    return EpisodeMatch{std::move(show), marker->season, marker->episode};
 }
 
 std::optional<QString> episodeName(QStringView name)
 {
-    const auto after = [&](const QRegularExpression& pattern) -> std::optional<std::optional<QString>> {
-        const auto match = pattern.match(name);
-        if (!match.hasMatch())
-            return std::nullopt;
-        QString title = stripTags(name.mid(match.capturedEnd()));
-        return title.isEmpty() ? std::optional<QString>() : std::optional<QString>(std::move(title));
-    };
-    for (int index = 0; index < 3; ++index)
-        if (!mayMatchPattern(index, name))
-            continue;
-        else if (auto title = after(episodePatterns()[index]))
-            return *title;
-    if (!mayMatchBare(name))
+    std::optional<Marker> marker;
+    for (int index = 0; index < 3 && !marker; ++index)
+        marker = seasonMarker(index, name);
+    if (!marker)
+        marker = bareMarker(name);
+    if (!marker)
         return std::nullopt;
-    if (auto title = after(barePattern()))
-        return *title;
-    return std::nullopt;
+    QString title = stripTags(name.mid(marker->end));
+    return title.isEmpty() ? std::nullopt : std::optional<QString>(std::move(title));
 }
 
-std::optional<QString> pathExtension(QStringView url)
+QStringView writtenPathExtension(QStringView url)
 {
     if (const auto hash = url.indexOf(u'#'); hash >= 0)
         url = url.left(hash);
@@ -241,24 +354,32 @@ std::optional<QString> pathExtension(QStringView url)
         url = url.left(query);
     const auto dot = url.lastIndexOf(u'.');
     if (dot < 0 || dot < url.lastIndexOf(u'/'))
-        return std::nullopt;
+        return {};
     const QStringView extension = url.mid(dot + 1);
-    if (extension.isEmpty() || extension.size() > 8)
+    if (extension.size() > 8)
+        return {};
+    for (const QChar c : extension) {
+        const char16_t u = c.unicode();
+        if (!((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')))
+            return {};
+    }
+    return extension;
+}
+
+std::optional<QString> pathExtension(QStringView url)
+{
+    const QStringView extension = writtenPathExtension(url);
+    if (extension.isEmpty())
         return std::nullopt;
     QString lower(extension.size(), Qt::Uninitialized);
     for (qsizetype i = 0; i < extension.size(); ++i) {
-        QChar c = extension[i];
-        if (isAsciiUpper(c))
-            c = QChar(c.unicode() + 32);
-        const bool allowed = (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
-        if (!allowed)
-            return std::nullopt;
-        lower[i] = c;
+        const QChar c = extension[i];
+        lower[i] = isAsciiUpper(c) ? QChar(c.unicode() + 32) : c;
     }
     return lower;
 }
 
-QString m3uHash(const QString& text)
+QString m3uHash(QStringView text)
 {
     // Called for every entry of a playlist: the algorithm is looked up once and the digest context
     // reused, which the one-shot helpers do not do.
@@ -272,9 +393,18 @@ QString m3uHash(const QString& text)
         }
     };
     thread_local const Digest sha256;
-    QStringEncoder encoder(QStringEncoder::Utf8);
-    QVarLengthArray<char, 1024> utf8(encoder.requiredSpace(text.size()));
-    utf8.resize(encoder.appendToBuffer(utf8.data(), text) - utf8.data());
+    // Stream URLs are nearly always ASCII, which is its own UTF-8.
+    QVarLengthArray<char, 1024> utf8(text.size());
+    qsizetype ascii = 0;
+    while (ascii < text.size() && text[ascii].unicode() < 0x80) {
+        utf8[ascii] = char(text[ascii].unicode());
+        ++ascii;
+    }
+    if (ascii < text.size()) {
+        QStringEncoder encoder(QStringEncoder::Utf8);
+        utf8.resize(encoder.requiredSpace(text.size()));
+        utf8.resize(encoder.appendToBuffer(utf8.data(), text) - utf8.data());
+    }
     unsigned char digest[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (!sha256.algorithm || !sha256.context || !EVP_DigestInit_ex2(sha256.context, sha256.algorithm, nullptr)
@@ -283,9 +413,10 @@ QString m3uHash(const QString& text)
         throw std::runtime_error("SHA-256 unavailable");
     static constexpr char hex[] = "0123456789abcdef";
     QString result(16, Qt::Uninitialized);
+    char16_t* out = reinterpret_cast<char16_t*>(result.data());
     for (int i = 0; i < 8; ++i) {
-        result[2 * i] = QLatin1Char(hex[digest[i] >> 4]);
-        result[2 * i + 1] = QLatin1Char(hex[digest[i] & 15]);
+        out[2 * i] = char16_t(hex[digest[i] >> 4]);
+        out[2 * i + 1] = char16_t(hex[digest[i] & 15]);
     }
     return result;
 }

@@ -27,8 +27,10 @@ std::optional<EpisodeMatch> matchEpisode(QStringView name, bool allowBare);
 std::optional<QString> episodeName(QStringView name);
 // The lower-case extension of the URL's last path segment ("mp4"), when it looks like one.
 std::optional<QString> pathExtension(QStringView url);
+// That extension as written, in any letter case; empty when there is none.
+QStringView writtenPathExtension(QStringView url);
 // 16 lower-case hex digits: the first 8 bytes of the SHA-256 of the UTF-8 text.
-QString m3uHash(const QString& text);
+QString m3uHash(QStringView text);
 // How an M3U address or a file's name is sealed: an empty user name and the text as password.
 Credentials m3uCredentials(const QString& text);
 

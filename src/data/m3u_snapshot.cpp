@@ -1,5 +1,6 @@
 #include "data/m3u_snapshot.h"
 
+#include "data/json_utf8.h"
 #include "data/m3u_snapshot_reader.h"
 
 #include <QJsonArray>
@@ -10,49 +11,26 @@
 
 namespace {
 
-// A JSON string literal. Written by hand: building a QJsonObject of 200 000 members one by one
-// costs quadratic time.
-bool needsEscape(QChar c) { return c.unicode() < 0x20 || c == u'"' || c == u'\\'; }
-
-void appendJsonString(QString& out, QStringView text)
+// Written by hand into UTF-8: building a QJsonObject of 200 000 members one by one costs quadratic
+// time, and a UTF-16 text of the snapshot would be twice its size.
+void appendEpisode(QByteArray& out, const M3uEpisode& episode)
 {
-    out += u'"';
-    if (std::none_of(text.begin(), text.end(), needsEscape)) {
-        out += text;
-        out += u'"';
-        return;
-    }
-    for (QChar c : text) {
-        switch (c.unicode()) {
-        case '"': out += u"\\\""; break;
-        case '\\': out += u"\\\\"; break;
-        case '\n': out += u"\\n"; break;
-        case '\r': out += u"\\r"; break;
-        case '\t': out += u"\\t"; break;
-        default:
-            if (c.unicode() < 0x20)
-                out += QStringLiteral("\\u%1").arg(c.unicode(), 4, 16, QLatin1Char('0'));
-            else
-                out += c;
-        }
-    }
-    out += u'"';
-}
-
-void appendEpisode(QString& out, const M3uEpisode& episode)
-{
-    out += u"{\"id\":";
-    appendJsonString(out, episode.id);
-    out += u",\"title\":";
-    appendJsonString(out, episode.title);
-    out += QStringLiteral(",\"season\":%1,\"episode\":%2,\"extension\":").arg(episode.season).arg(episode.episode);
-    appendJsonString(out, episode.extension);
-    out += u",\"logo\":";
+    out += "{\"id\":";
+    appendJsonUtf8(out, episode.id);
+    out += ",\"title\":";
+    appendJsonUtf8(out, episode.title);
+    out += ",\"season\":";
+    out += QByteArray::number(episode.season);
+    out += ",\"episode\":";
+    out += QByteArray::number(episode.episode);
+    out += ",\"extension\":";
+    appendJsonUtf8(out, episode.extension);
+    out += ",\"logo\":";
     if (episode.logo)
-        appendJsonString(out, *episode.logo);
+        appendJsonUtf8(out, *episode.logo);
     else
-        out += u"null";
-    out += u'}';
+        out += "null";
+    out += '}';
 }
 
 [[noreturn]] void malformed() { throw std::invalid_argument("Malformed M3U snapshot"); }
@@ -99,38 +77,43 @@ M3uEpisode M3uEpisode::fromJson(const QJsonValue& value)
 
 QString M3uSnapshot::encode() const
 {
-    QString out;
-    out.reserve(64 + streams.size() * 160); // address space: pages are touched as the text grows
-    out += u"{\"v\":1,\"streams\":{";
+    return QString::fromUtf8(encodeUtf8());
+}
+
+QByteArray M3uSnapshot::encodeUtf8() const
+{
+    QByteArray out;
+    out.reserve(64 + streams.size() * 120); // address space: pages are touched as the text grows
+    out += "{\"v\":1,\"streams\":{";
     bool first = true;
     for (auto it = streams.constBegin(); it != streams.constEnd(); ++it) {
         if (!std::exchange(first, false))
-            out += u',';
-        appendJsonString(out, it.key());
-        out += u':';
-        appendJsonString(out, it.value());
+            out += ',';
+        appendJsonUtf8(out, it.key());
+        out += ':';
+        appendJsonUtf8(out, it.value());
     }
-    out += u"},\"guideUrls\":[";
+    out += "},\"guideUrls\":[";
     for (qsizetype i = 0; i < guideUrls.size(); ++i) {
         if (i > 0)
-            out += u',';
-        appendJsonString(out, guideUrls[i]);
+            out += ',';
+        appendJsonUtf8(out, guideUrls[i]);
     }
-    out += u"],\"episodes\":{";
+    out += "],\"episodes\":{";
     first = true;
     for (auto it = episodes.constBegin(); it != episodes.constEnd(); ++it) {
         if (!std::exchange(first, false))
-            out += u',';
-        appendJsonString(out, it.key());
-        out += u":[";
+            out += ',';
+        appendJsonUtf8(out, it.key());
+        out += ":[";
         for (size_t i = 0; i < it->size(); ++i) {
             if (i > 0)
-                out += u',';
+                out += ',';
             appendEpisode(out, (*it)[i]);
         }
-        out += u']';
+        out += ']';
     }
-    out += u"}}";
+    out += "}}";
     return out;
 }
 

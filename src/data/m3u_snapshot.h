@@ -3,6 +3,7 @@
 // What an M3U playlist cannot be asked for again later: every stream URL by title id, every
 // series' episodes and the guide URLs. Kept sealed in the database between runs.
 
+#include <QByteArray>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -35,6 +36,8 @@ struct M3uSnapshot {
     QString toString() const { return QStringLiteral("M3uSnapshot([redacted])"); }
     // {"v":1,"streams":{…},"guideUrls":[…],"episodes":{…}}
     QString encode() const;
+    // The same text in UTF-8.
+    QByteArray encodeUtf8() const;
     // Raises std::invalid_argument when "streams" or "episodes" do not have the stated shape.
     static M3uSnapshot decode(const QString& text);
     bool operator==(const M3uSnapshot&) const = default;

@@ -2,13 +2,27 @@
 
 #include "data/credential_cipher.h"
 #include "data/database.h"
-#include "data/m3u_rules.h"
+#include "data/credentials_json.h"
 
-QCoro::Task<void> SealedM3uStore::save(QString playlistId, M3uSnapshot snapshot)
+QCoro::Task<void> M3uSnapshotStore::save(QString playlistId, M3uSnapshot snapshot)
 {
-    const QString sealed = co_await cipher_.encrypt(m3uCredentials(snapshot.encode()));
+    auto sealing = seal(std::move(snapshot));
+    const QByteArray sealed = co_await std::move(sealing);
+    write(playlistId, sealed);
+}
+
+QCoro::Task<QByteArray> SealedM3uStore::seal(M3uSnapshot snapshot)
+{
+    // Kept as the password of a login, as every sealed text is.
+    auto sealing = cipher_.sealInBackground(
+        [snapshot = std::move(snapshot)] { return loginJsonWithUtf8Password(snapshot.encodeUtf8()); });
+    co_return co_await std::move(sealing);
+}
+
+void SealedM3uStore::write(const QString& playlistId, const QByteArray& sealed)
+{
     // Nobody watches snapshots: the import that stored it announces its own changes.
-    database_.putMeta(snapshotKey(playlistId), sealed, false);
+    database_.putMetaUtf8(snapshotKey(playlistId), sealed, false);
 }
 
 QCoro::Task<std::optional<M3uSnapshot>> SealedM3uStore::load(QString playlistId)

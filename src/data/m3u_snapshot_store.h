@@ -4,6 +4,7 @@
 
 #include "data/m3u_snapshot.h"
 
+#include <QByteArray>
 #include <QString>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -11,10 +12,16 @@
 class M3uSnapshotStore {
 public:
     virtual ~M3uSnapshotStore() = default;
-    virtual QCoro::Task<void> save(QString playlistId, M3uSnapshot snapshot) = 0;
+    // The snapshot in its stored form, made on a worker thread (tens of megabytes for a large
+    // playlist); nothing is written yet.
+    virtual QCoro::Task<QByteArray> seal(M3uSnapshot snapshot) = 0;
+    // Stores what `seal` made, replacing the playlist's previous snapshot.
+    virtual void write(const QString& playlistId, const QByteArray& sealed) = 0;
     // None when nothing is stored.
     virtual QCoro::Task<std::optional<M3uSnapshot>> load(QString playlistId) = 0;
     virtual QCoro::Task<std::optional<QString>> loadFile(QString playlistId) = 0;
+
+    QCoro::Task<void> save(QString playlistId, M3uSnapshot snapshot);
 };
 
 class AppDatabase;
@@ -26,7 +33,8 @@ class SealedM3uStore : public M3uSnapshotStore {
 public:
     SealedM3uStore(AppDatabase& database, FileKeyCredentialCipher& cipher) : database_(database), cipher_(cipher) {}
 
-    QCoro::Task<void> save(QString playlistId, M3uSnapshot snapshot) override;
+    QCoro::Task<QByteArray> seal(M3uSnapshot snapshot) override;
+    void write(const QString& playlistId, const QByteArray& sealed) override;
     QCoro::Task<std::optional<M3uSnapshot>> load(QString playlistId) override;
     QCoro::Task<std::optional<QString>> loadFile(QString playlistId) override;
 

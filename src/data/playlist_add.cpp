@@ -14,6 +14,8 @@
 #include "data/xtream_urls.h"
 #include "ui/message_table.h"
 
+#include <QScopeGuard>
+
 QString PlaylistRepository::validName(const QString& name)
 {
     const QString trimmed = name.trimmed();
@@ -37,14 +39,16 @@ QCoro::Task<QString> PlaylistRepository::add(PlaylistInput input, ProgressCallba
 
     QString baseUrl;
     Credentials credentials;
-    std::optional<QString> sealedFile;
+    // The file's sealed text is stored before the row: nothing may mistake it for a leftover.
+    adding_.insert(id);
+    const auto added = qScopeGuard([this, id] { adding_.remove(id); });
     switch (input.type) {
     case PlaylistType::m3uFile: {
         check(input.file.has_value(), S().errM3uFileMissing);
         credentials = m3uCredentials(input.file->name);
         validating();
-        m3u_.importText(id, input.file->text);
-        sealedFile = co_await sealText(input.file->text);
+        auto storing = storeNewFile(id, input.file->text);
+        co_await std::move(storing);
         break;
     }
     case PlaylistType::m3uUrl: {
@@ -68,12 +72,14 @@ QCoro::Task<QString> PlaylistRepository::add(PlaylistInput input, ProgressCallba
     }
     }
 
-    const QString sealed = co_await cipher_.encrypt(credentials);
-    database_.transaction([&] {
-        if (sealedFile)
-            database_.putMeta(PlaylistMeta::m3uFile(id), *sealedFile, false);
+    try {
+        const QString sealed = co_await cipher_.encrypt(credentials);
         database_.putPlaylist(PlaylistRow{id, name, baseUrl, sealed, std::nullopt, false, std::nullopt, input.type});
-    });
+    } catch (...) {
+        if (input.type == PlaylistType::m3uFile)
+            forgetFile(id);
+        throw;
+    }
     recordPlaylist(id);
     database_.changes().notify({Store::playlists});
 

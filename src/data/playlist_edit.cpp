@@ -75,8 +75,7 @@ QCoro::Task<bool> PlaylistRepository::updateM3u(PlaylistRow row, QString name, P
             connection = Connection{baseUrl, sealed, std::nullopt};
         }
     } else if (input.file && !input.file->text.isEmpty()) {
-        m3u_.importText(row.id, input.file->text);
-        const QString sealedFile = co_await sealText(input.file->text);
+        const QByteArray sealedFile = co_await importFile(row.id, input.file->text);
         const Credentials credentials = m3uCredentials(input.file->name);
         const QString sealed = co_await cipher_.encrypt(credentials);
         connection = Connection{row.baseUrl, sealed, sealedFile};
@@ -99,7 +98,7 @@ void PlaylistRepository::writeUpdated(const QString& id, const QString& name, co
     }
     database_.transaction([&] {
         if (changed && changed->sealedFile)
-            database_.putMeta(PlaylistMeta::m3uFile(id), *changed->sealedFile, false);
+            database_.putMetaUtf8(PlaylistMeta::m3uFile(id), *changed->sealedFile, false);
         database_.putPlaylist(*row);
     });
     recordPlaylist(id);

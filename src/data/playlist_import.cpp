@@ -105,15 +105,24 @@ QCoro::Task<void> PlaylistRepository::importLibraries(std::shared_ptr<ImportRun>
     QStringList failedNames;
     bool retryable = false;
     std::optional<ProviderException> lastFailure;
-    for (const auto library : allLibraries) {
+    const auto fetchOf = [&](Library library) {
+        return unlessCancelled(run, client.library(row.id, row.baseUrl, credentials, library));
+    };
+    std::optional<QCoro::Task<LibrarySnapshot>> prefetched;
+    for (size_t index = 0; index < allLibraries.size(); ++index) {
+        const Library library = allLibraries[index];
         run->library = library;
         run->report(ImportStage::IMPORTING);
         // Parsing and storing a library hold the loop for a while; let it repaint in between.
         auto turn = QCoro::sleepFor(std::chrono::milliseconds(0));
         co_await std::move(turn);
         try {
-            auto fetch = unlessCancelled(run, client.library(row.id, row.baseUrl, credentials, library));
+            auto fetch = prefetched ? std::move(*std::exchange(prefetched, std::nullopt)) : fetchOf(library);
             auto snapshot = co_await std::move(fetch);
+            // The next library is asked for while this one is stored; a failure of this library's
+            // request has already stopped that.
+            if (index + 1 < allLibraries.size())
+                prefetched = fetchOf(allLibraries[index + 1]);
             database_.transaction([&] { storeLibrary(database_, row.id, library, snapshot); });
             summaries_.clear();
             database_.changes().notify({Store::items, Store::categories, Store::meta});
@@ -129,6 +138,11 @@ QCoro::Task<void> PlaylistRepository::importLibraries(std::shared_ptr<ImportRun>
         }
     }
 
+    if (row.type != PlaylistType::xtream) {
+        // The snapshot was sealed on a worker while the libraries were stored.
+        auto storing = m3u_.saved(row.id);
+        co_await std::move(storing);
+    }
     if (lastFailure) {
         ProviderFailureDetails details;
         details.retryable = retryable;
@@ -157,6 +171,7 @@ QCoro::Task<void> PlaylistRepository::refreshStaleUnderLock()
         // Rows still marked syncing were left so by the end of the previous run.
         interruptedReset_ = true;
         database_.connection().execute("UPDATE playlists SET syncing = 0 WHERE syncing != 0");
+        removeOrphanFiles();
         database_.changes().notify({Store::playlists});
     }
     for (const auto& row : database_.allPlaylists()) {

@@ -2,12 +2,15 @@
 
 #include "data/clock.h"
 #include "data/credential_cipher.h"
+#include "data/credentials_json.h"
 #include "data/database.h"
 #include "data/errors.h"
 #include "data/m3u_client.h"
 #include "data/m3u_snapshot_store.h"
+#include "data/playlist_meta.h"
 #include "data/playlist_import_run.h"
 #include "data/provider_errors.h"
+#include "data/sqlite.h"
 #include "data/sync_journal.h"
 #include "data/xtream_client.h"
 #include "ui/message_table.h"
@@ -50,10 +53,56 @@ XtreamClient& PlaylistRepository::clientFor(PlaylistType type)
     return m3u_;
 }
 
-QCoro::Task<QString> PlaylistRepository::sealText(QString text)
+QCoro::Task<QByteArray> PlaylistRepository::sealFile(QString text)
 {
-    const Credentials login{QString(), text};
-    co_return co_await cipher_.encrypt(login);
+    auto sealing = cipher_.sealInBackground([text] { return credentialsJson(Credentials{QString(), text}); });
+    co_return co_await std::move(sealing);
+}
+
+QCoro::Task<QByteArray> PlaylistRepository::importFile(QString id, QString text)
+{
+    // Both run on workers side by side: the parse, and the sealed copy kept for later refreshes.
+    auto parsing = m3u_.importText(id, text);
+    auto sealing = sealFile(text);
+    co_await std::move(parsing);
+    co_return co_await std::move(sealing);
+}
+
+QCoro::Task<void> PlaylistRepository::storeNewFile(QString id, QString text)
+{
+    // Writing tens of megabytes takes as long as parsing them: it happens while the parse goes on,
+    // and is taken back when the text turns out not to be a playlist.
+    auto parsing = m3u_.importText(id, text);
+    auto sealing = sealFile(text);
+    const QByteArray sealed = co_await std::move(sealing);
+    database_.putMetaUtf8(PlaylistMeta::m3uFile(id), sealed, false);
+    try {
+        co_await std::move(parsing);
+    } catch (...) {
+        forgetFile(id);
+        throw;
+    }
+}
+
+void PlaylistRepository::forgetFile(const QString& id)
+{
+    try {
+        deleteMetaPrefix(PlaylistMeta::m3uFile(id));
+    } catch (...) {
+        // The caller's own failure matters more; the next start removes the leftover.
+    }
+}
+
+void PlaylistRepository::removeOrphanFiles()
+{
+    // A file stored by an add that never reached its playlist row (the process ended in between).
+    const QString prefix = PlaylistMeta::m3uFile(QString());
+    const auto orphans = database_.connection().query(
+        "SELECT key FROM meta WHERE key >= ? AND key < ? AND substr(key, ?) NOT IN (SELECT id FROM playlists)",
+        [](const SqlRow& row) { return row.text("key"); }, prefix, prefix + QChar(0xFFFF), qint64(prefix.size() + 1));
+    for (const QString& key : orphans)
+        if (!adding_.contains(key.mid(prefix.size())))
+            deleteMetaPrefix(key);
 }
 
 QCoro::Task<std::optional<QString>> PlaylistRepository::openSealedText(QString sealed)

@@ -10,7 +10,9 @@
 #include "data/playlist_progress.h"
 #include "data/rows.h"
 
+#include <QByteArray>
 #include <QHash>
+#include <QSet>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -91,7 +93,7 @@ private:
     struct Connection {
         QString baseUrl;
         QString sealedCredentials;
-        std::optional<QString> sealedFile;
+        std::optional<QByteArray> sealedFile;
     };
 
     QCoro::Task<void> syncCatalog(QString id, bool force, bool skipValidation, ProgressCallback onProgress);
@@ -109,7 +111,14 @@ private:
 
     XtreamClient& clientFor(PlaylistType type);
     // Texts (an M3U file) are sealed as the password of an otherwise empty login.
-    QCoro::Task<QString> sealText(QString text);
+    QCoro::Task<QByteArray> sealFile(QString text);
+    // Parses an M3U file's text and seals it for storing; raises errNotM3u as the parse does.
+    QCoro::Task<QByteArray> importFile(QString id, QString text);
+    // The same for a playlist being added, whose sealed text is stored while the parse runs.
+    QCoro::Task<void> storeNewFile(QString id, QString text);
+    // Removes the stored file of a playlist whose add failed.
+    void forgetFile(const QString& id);
+    void removeOrphanFiles();
     // None when the sealed value cannot be opened.
     QCoro::Task<std::optional<QString>> openSealedText(QString sealed);
     QCoro::Task<std::optional<Credentials>> openCredentials(QString sealed);
@@ -126,6 +135,8 @@ private:
     KeyedMutex locks_;
     Mutex staleLock_;
     bool interruptedReset_ = false;
+    // Playlists between their stored file and their row.
+    QSet<QString> adding_;
     QHash<QString, std::vector<ItemRow>> summaries_;
     QHash<QString, std::vector<std::shared_ptr<ImportRun>>> imports_;
     std::unique_ptr<SealedM3uStore> m3uStore_;

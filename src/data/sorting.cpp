@@ -73,6 +73,40 @@ std::optional<int> yearFrom(const QRegularExpression& pattern, const QString& te
     return year;
 }
 
+bool isAsciiDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// The year of the last "[(\[]((?:19|20)\d{2})[)\]]" in a name, read without the expression engine
+// (imports call this for every title). Matches cannot overlap, as each opens and closes with a
+// different kind of bracket, so the last match is at the last opening where the pattern matches.
+// A non-ASCII character in place of the last two digits is left to the expression, and so is a name
+// that is not valid UTF-16, in which the expression finds nothing.
+std::optional<int> bracketedYear(const QRegularExpression& pattern, const QString& name)
+{
+    if (!QStringView(name).isValidUtf16())
+        return yearFrom(pattern, name, true);
+    for (qsizetype i = name.size() - 6; i >= 0; --i) {
+        const QChar open = name[i];
+        if ((open != u'(' && open != u'[') || !((name[i + 1] == u'1' && name[i + 2] == u'9')
+                                               || (name[i + 1] == u'2' && name[i + 2] == u'0')))
+            continue;
+        const QChar tens = name[i + 3], ones = name[i + 4];
+        if (tens.unicode() >= 0x80 || ones.unicode() >= 0x80)
+            return yearFrom(pattern, name, true);
+        if (isAsciiDigit(tens) && isAsciiDigit(ones) && (name[i + 5] == u')' || name[i + 5] == u']'))
+            return (name[i + 1] == u'1' ? 1900 : 2000) + (tens.unicode() - u'0') * 10 + (ones.unicode() - u'0');
+    }
+    return std::nullopt;
+}
+
+// "\s[-\u2013]\s((?:19|20)\d{2})\s*$" needs a dash with a "1" or "2" two places after it.
+bool mayEndInDashedYear(QStringView name)
+{
+    for (qsizetype i = 0; i + 2 < name.size(); ++i)
+        if ((name[i] == u'-' || name[i] == u'\u2013') && (name[i + 2] == u'1' || name[i + 2] == u'2'))
+            return true;
+    return false;
+}
+
 // "^\s*(\d{4})" without the regular-expression engine: imports call this for every title.
 std::optional<int> leadingYear(QStringView text)
 {
@@ -274,8 +308,10 @@ std::optional<int> SortRules::year(QStringView year, QStringView releaseDate, co
         return found;
     if (auto found = leadingYear(releaseDate))
         return found;
-    if (auto found = yearFrom(bracketed, name, true))
+    if (auto found = bracketedYear(bracketed, name))
         return found;
+    if (!mayEndInDashedYear(name))
+        return std::nullopt;
     return yearFrom(dashed, name, false);
 }
 

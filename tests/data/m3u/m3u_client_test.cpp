@@ -1,3 +1,4 @@
+#include "data/background.h"
 #include "data/credential_cipher.h"
 #include "data/database.h"
 #include "data/m3u_catalog.h"
@@ -11,6 +12,7 @@
 #include "ui/message_table.h"
 
 #include <gtest/gtest.h>
+#include <qcoro/qcorotimer.h>
 
 namespace {
 
@@ -149,6 +151,7 @@ TEST_F(M3uClientTest, PlaybackAndEpisodesSurviveARestart)
         auto client = makeClient();
         movieId = runTask(client->library(QStringLiteral("p1"), QString(), credentials(), Library::MOVIES)).items.at(0).remoteId;
         seriesRow = runTask(client->library(QStringLiteral("p1"), QString(), credentials(), Library::SERIES)).items.at(0);
+        runTask(client->saved(QStringLiteral("p1")));
     }
     const int before = downloads();
     auto restarted = makeClient();
@@ -168,6 +171,39 @@ TEST_F(M3uClientTest, PlaybackAndEpisodesSurviveARestart)
     EXPECT_EQ(failureOf(play(restarted.get(), credentials())), S().errM3uStreamMissing.str());
 }
 
+// Sealing waits until the test lets it go on.
+struct HeldSealStore : SealedM3uStore {
+    using SealedM3uStore::SealedM3uStore;
+    bool released = false;
+    QCoro::Task<QByteArray> seal(M3uSnapshot snapshot) override
+    {
+        while (!released) {
+            auto wait = QCoro::sleepFor(std::chrono::milliseconds(5));
+            co_await std::move(wait);
+        }
+        auto sealing = SealedM3uStore::seal(std::move(snapshot));
+        co_return co_await std::move(sealing);
+    }
+};
+
+TEST_F(M3uClientTest, ASnapshotStillBeingSealedIsNotStoredForADroppedPlaylist)
+{
+    HeldSealStore held{*database, cipher};
+    auto client = makeClient();
+    client->setStore(&held);
+    runTask(client->library(QStringLiteral("p1"), QString(), credentials(), Library::LIVE));
+    client->drop(QStringLiteral("p1")); // the playlist is deleted while its snapshot is sealed
+    held.released = true;
+    processEventsUntil([] { return false; }, 100);
+    finishBackgroundWork();
+    runOneTurn();
+    EXPECT_FALSE(database->getMeta(QStringLiteral("m3u:p1")).has_value());
+
+    runTask(client->library(QStringLiteral("p2"), QString(), credentials(), Library::LIVE));
+    runTask(client->saved(QStringLiteral("p2")));
+    EXPECT_TRUE(database->getMeta(QStringLiteral("m3u:p2")).has_value());
+}
+
 TEST_F(M3uClientTest, AnUnreadableSnapshotDownloadsAgain)
 {
     database->putMeta(QStringLiteral("m3u:p1"), QStringLiteral("damaged"));
@@ -180,8 +216,8 @@ TEST_F(M3uClientTest, FilePlaylistsReadTheirStoredText)
 {
     const Credentials file = m3uCredentials(QStringLiteral("channels.m3u"));
     auto client = makeClient();
-    EXPECT_THROW(client->importText(QStringLiteral("p1"), QStringLiteral("<html></html>")), ProviderException);
-    client->importText(QStringLiteral("p1"), QString::fromUtf8(playlist));
+    EXPECT_THROW(runTask(client->importText(QStringLiteral("p1"), QStringLiteral("<html></html>"))), ProviderException);
+    runTask(client->importText(QStringLiteral("p1"), QString::fromUtf8(playlist)));
     EXPECT_EQ(runTask(client->library(QStringLiteral("p1"), QString(), file, Library::MOVIES)).items.size(), 1u);
 
     auto restarted = makeClient();

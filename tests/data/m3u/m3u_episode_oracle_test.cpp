@@ -86,9 +86,11 @@ TEST(M3uEpisodeRules, AgreeWithThePlainExpressions)
         "Show", "Dark", "Тёмные", "الليل", "Νύχτα", "S01", "s1", "ſ01", "E02", "e7", "E", "Ep", "Ep.", "1x05", "12X123",
         "x", "Season", "saison", "Staffel", "Temporada", "Stagione", "Сезон", "СЕЗОН", "T", "t2", "Episode", "Épisode",
         "Episodio", "Folge", "Серия", "Эпизод", "2", "12", "2019", "12345", "-", ".", "_", "|", ":", "–", ",", "|EN|",
-        "[VOD]", "FR:", "EN -", "(2020)", "[1999]", "HD", "4K", "H.265", "MULTI-SUB", " ", " ", "\t", "\u00a0", "(", "["};
+        "[VOD]", "FR:", "EN -", "(2020)", "[1999]", "HD", "4K", "H.265", "MULTI-SUB", " ", " ", "\t", "\u00a0", "(", "[",
+        "S1E12345", "S123E4", "s01.-_e3", "S01 . _ E3", "S01\vE02", "\u212a", "K", "ſ", "x2", "S", "e", "01", "9E9",
+        QString(QChar(0xD800)), QString(QChar(0xDC00))};
     std::mt19937 random(3);
-    for (int round = 0; round < 30000; ++round) {
+    for (int round = 0; round < 50000; ++round) {
         QString name;
         const int count = 1 + int(random() % 7);
         for (int i = 0; i < count; ++i) {

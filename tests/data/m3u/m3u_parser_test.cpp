@@ -338,3 +338,43 @@ TEST(M3uParser, StreamLinesAreUrlsExactlyWhenTheUrlParserSaysSo)
             EXPECT_EQ(host->text(), parsed->host()) << url.toStdString();
     }
 }
+
+TEST(M3uParser, ConsecutiveStreamLinesAreReadAsEachAlone)
+{
+    // The parser reuses the host of the previous line when the next starts alike. A typed movie
+    // followed by an untyped video file shows whether both were read as the same host, which must
+    // be exactly when the hosts found line by line are equal.
+    const std::pair<const char*, const char*> cases[] = {
+        {"http://h/movie/a", "http://h/b.mp4"},
+        {"http://h:80/a", "http://h:8080/b.mp4"},
+        {"http://h:8080/a", "http://h:80/b.mp4"},
+        {"http://a.b/x", "http://a.bc/y.mp4"},
+        {"http://h/a", "http://h@x/b.mp4"},
+        {"http://h/a", "http://h?/b.mp4"},
+        {"http://h/a", "http://h#/b.mp4"},
+        {"http://h/a", "http://h/\"b.mp4"},
+        {"http://H.example/a", "http://h.example/b.mp4"},
+        {"HTTP://h/a", "http://h/b.mp4"},
+        {"http://h/a", "https://h/b.mp4"},
+        {"http://1.2.3/a", "http://1.2.3/b.mp4"},
+        {"http://u@h/x", "http://u@h/y.mp4"},
+        {"http://h./a", "http://h./b.mp4"},
+        {"http://xn--nxasmq6b.com/a", "http://xn--nxasmq6b.com/b.mp4"},
+        {"http://h/a", "http://h"},
+    };
+    for (const auto& [previous, current] : cases) {
+        const QString text = QStringLiteral("#EXTINF:-1 tvg-type=\"movie\",A\n%1\n#EXTINF:-1,B\n%2\n")
+                                 .arg(QLatin1String(previous), QLatin1String(current));
+        const M3uList list = parseM3u(text);
+        const auto first = m3uStreamHost(QString::fromLatin1(previous));
+        const auto second = m3uStreamHost(QString::fromLatin1(current));
+        ASSERT_TRUE(first) << previous;
+        ASSERT_EQ(list.entries.size(), second ? 2u : 1u) << previous << " then " << current;
+        if (!second)
+            continue;
+        const bool videoFile = QString::fromLatin1(current).endsWith(QLatin1String(".mp4"));
+        const bool sameHost = first->text() == second->text();
+        EXPECT_EQ(list.entries[1].kind, videoFile && !sameHost ? M3uKind::movie : M3uKind::live)
+            << previous << " then " << current;
+    }
+}

@@ -373,9 +373,14 @@ TEST(PlaylistRefresh, InterruptedImportsAreResetOnceAndStaleCatalogsImported)
                                        wall.now() - PlaylistRepository::staleAfterMs, stale);
     env.database->connection().execute("DELETE FROM meta WHERE key = ?", QStringLiteral("sort-fields-v1:") + unmarked);
     const qint64 freshSync = env.row(fresh).lastSync.value();
+    const QString file = env.add(env.m3uFileInput());
+    // An add stores the file before its row: the process ended in between.
+    env.database->putMeta(QStringLiteral("m3u-file:ghost"), QStringLiteral("sealed"), false);
     wall.advance(1000);
 
     runTask(env.playlists.refreshStale());
+    EXPECT_FALSE(env.database->getMeta(QStringLiteral("m3u-file:ghost"))) << "a leftover file is removed";
+    EXPECT_TRUE(env.database->getMeta(QStringLiteral("m3u-file:") + file));
     EXPECT_EQ(env.row(fresh).lastSync, freshSync);
     EXPECT_EQ(env.row(stale).lastSync, wall.now());
     EXPECT_EQ(env.row(unmarked).lastSync, wall.now()) << "imported again though fresh";

@@ -1,6 +1,8 @@
 #include "data/sorting.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
+#include <random>
 
 TEST(SortRules, AddedFromProviderText)
 {
@@ -45,6 +47,37 @@ TEST(SortRules, YearFromFieldsThenName)
     for (const auto& c : cases)
         EXPECT_EQ(SortRules::year(c.year, c.releaseDate, c.name), c.expected)
             << c.year.toStdString() << " | " << c.releaseDate.toStdString() << " | " << c.name.toStdString();
+}
+
+TEST(SortRules, YearFromANameAgreesWithThePlainExpressions)
+{
+    // Names are read for a year without the expression engine when they allow it.
+    static const QRegularExpression bracketed(QStringLiteral("[(\\[]((?:19|20)\\d{2})[)\\]]"));
+    static const QRegularExpression dashed(QStringLiteral("\\s[-\u2013]\\s((?:19|20)\\d{2})\\s*$"));
+    const auto plain = [](const QString& name) -> std::optional<int> {
+        QRegularExpressionMatch last;
+        for (auto matches = bracketed.globalMatch(name); matches.hasNext();)
+            last = matches.next();
+        for (const auto& found : {last, dashed.match(name)}) {
+            if (!found.hasMatch())
+                continue;
+            const int year = found.captured(1).toInt();
+            if (year >= 1900 && year <= 2100)
+                return year;
+        }
+        return std::nullopt;
+    };
+    const QStringList tokens = {"Film", "(", ")", "[", "]", "19", "20", "21", "99", "0", "5", "١٢",
+                                "１", "-", "–", " ", " ", "\t", "\n", " ", "x", "Фильм", "2015",
+                                "(1999)", "[2001)", " - 2012", QString(QChar(0xD800))};
+    std::mt19937 random(5);
+    for (int round = 0; round < 40000; ++round) {
+        QString name;
+        const int count = 1 + int(random() % 8);
+        for (int i = 0; i < count; ++i)
+            name += tokens[int(random() % tokens.size())];
+        ASSERT_EQ(SortRules::year(QString(), QString(), name), plain(name)) << name.toStdString();
+    }
 }
 
 TEST(SortRules, RatingOutOfTenElseFivePointDoubled)
