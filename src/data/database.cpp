@@ -3,6 +3,7 @@
 #include "data/errors.h"
 #include "data/key_value_store.h"
 #include "data/playlist_store_rows.h"
+#include "data/wal_checkpointer.h"
 
 namespace {
 const std::string upsertItemSql =
@@ -29,10 +30,19 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString& path)
     TitleRows::registerFeed(connection->handle());
     // a file from a newer version (above the current one) is opened without changes
     migrateSchema(*connection);
-    return std::unique_ptr<AppDatabase>(new AppDatabase(std::move(connection)));
+    auto checkpointer = std::make_unique<WalCheckpointer>(connection->handle(), path);
+    return std::unique_ptr<AppDatabase>(new AppDatabase(std::move(connection), std::move(checkpointer)));
 }
 
-AppDatabase::AppDatabase(std::unique_ptr<SqliteConnection> connection) : connection_(std::move(connection)) {}
+AppDatabase::AppDatabase(std::unique_ptr<SqliteConnection> connection, std::unique_ptr<WalCheckpointer> checkpointer)
+    : connection_(std::move(connection)), checkpointer_(std::move(checkpointer))
+{
+}
+
+void AppDatabase::waitForCheckpoint()
+{
+    checkpointer_->waitForIdle();
+}
 
 AppDatabase::~AppDatabase() = default;
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 class SqliteKeyValueStore;
+class WalCheckpointer;
 
 class AppDatabase {
 public:
@@ -25,6 +26,8 @@ public:
     ChangeBus& changes() { return bus_; }
     // Settings and small state, created over the same connection at first use.
     SqliteKeyValueStore& keyValues();
+    // Blocks until the log copy running on its worker, if any, is done: for tests.
+    void waitForCheckpoint();
 
     std::vector<PlaylistRow> allPlaylists();
     std::optional<PlaylistRow> playlist(const QString& id);
@@ -71,10 +74,12 @@ public:
     }
 
 private:
-    explicit AppDatabase(std::unique_ptr<SqliteConnection> connection);
+    AppDatabase(std::unique_ptr<SqliteConnection> connection, std::unique_ptr<WalCheckpointer> checkpointer);
     void rollbackQuietly() noexcept;
 
     std::unique_ptr<SqliteConnection> connection_;
+    // Declared after the connection: it is gone before the connection closes.
+    std::unique_ptr<WalCheckpointer> checkpointer_;
     ChangeBus bus_;
     std::unique_ptr<SqliteKeyValueStore> keyValues_;
     // Held rather than looked up by their long SQL text for every row of an import

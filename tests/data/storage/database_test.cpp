@@ -5,6 +5,7 @@
 #include "support/temp_data_dir.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <set>
 
@@ -271,4 +272,24 @@ TEST_F(DatabaseTest, KeyValuesPersistAndComeFromMemory)
     // another writer behind the store's back is not seen
     db->connection().exec("UPDATE kv SET value = '0' WHERE key = 'disclaimer_accepted'");
     EXPECT_EQ(kv.get("disclaimer_accepted"), "1");
+}
+
+TEST_F(DatabaseTest, TheLogReachesTheFileAndNothingIsLostWhileCopiesRun)
+{
+    const QByteArray large(4 << 20, 'x'); // about a thousand pages of log in one commit
+    {
+        auto database = AppDatabase::open(path);
+        database->putMetaUtf8(QStringLiteral("large"), large, false);
+        database->waitForCheckpoint();
+        EXPECT_GT(QFileInfo(path).size(), large.size()) << "the committed pages reached the database file";
+
+        // Writes go on while copies run; none is lost when the database closes meanwhile.
+        for (int i = 0; i < 12; ++i)
+            database->putMetaUtf8(QStringLiteral("value-%1").arg(i), large, false);
+    }
+    auto reopened = AppDatabase::open(path);
+    for (int i = 0; i < 12; ++i)
+        EXPECT_EQ(reopened->getMeta(QStringLiteral("value-%1").arg(i)), QString::fromLatin1(large)) << i;
+    EXPECT_EQ(reopened->connection().queryOne("PRAGMA integrity_check", [](const SqlRow& row) { return row.text("integrity_check"); }),
+              QStringLiteral("ok"));
 }
