@@ -32,11 +32,25 @@ void StallMeter::stop()
     timer_.stop();
 }
 
-qint64 threadCpuMs()
+namespace {
+
+qint64 cpuMsOf(clockid_t clock)
 {
     timespec time{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    clock_gettime(clock, &time);
     return qint64(time.tv_sec) * 1000 + time.tv_nsec / 1'000'000;
+}
+
+} // namespace
+
+qint64 threadCpuMs()
+{
+    return cpuMsOf(CLOCK_THREAD_CPUTIME_ID);
+}
+
+qint64 processCpuMs()
+{
+    return cpuMsOf(CLOCK_PROCESS_CPUTIME_ID);
 }
 
 QJsonObject timedAdd(ImportBenchEnv& env, const PlaylistInput& input)
@@ -61,6 +75,7 @@ QJsonObject timedAdd(ImportBenchEnv& env, const PlaylistInput& input)
 
     StallMeter stalls;
     const qint64 cpuBefore = threadCpuMs();
+    const qint64 processCpuBefore = processCpuMs();
     wall.start();
     stalls.start();
     runTask(env.playlists.add(input, onProgress));
@@ -70,6 +85,8 @@ QJsonObject timedAdd(ImportBenchEnv& env, const PlaylistInput& input)
     QJsonObject result{{QStringLiteral("titles"), titles},
                        {QStringLiteral("ms"), elapsed},
                        {QStringLiteral("cpuMs"), threadCpuMs() - cpuBefore},
+                       // every thread: the workers, and for a provider import the fake provider too
+                       {QStringLiteral("processCpuMs"), processCpuMs() - processCpuBefore},
                        {QStringLiteral("longestStallMs"), stalls.longestMs()},
                        {QStringLiteral("libraryMs"), libraryMs}};
     if (!error.isEmpty())

@@ -42,6 +42,8 @@ private:
 
 // Processor time of the calling thread: the import's own work, not the fake provider's.
 qint64 threadCpuMs();
+// Processor time of every thread of the process.
+qint64 processCpuMs();
 
 // Adds the playlist while the stall meter runs; the result has "ms" (wall), "cpuMs" (this thread),
 // "longestStallMs", "titles" (top-level titles stored) and "libraryMs" per library.

@@ -2,6 +2,9 @@
 
 #include <QChar>
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -15,6 +18,25 @@ char* writeUnicodeEscape(char* cursor, char16_t unit)
         *cursor++ = hexDigits[(unit >> shift) & 0xf];
     return cursor;
 }
+
+#if defined(__SSE2__)
+// Texts are mostly printable ASCII: eight units at a time are checked and narrowed together. Writes
+// eight bytes at `cursor` and answers how many of them, from the first, are the units as they are.
+int copyPlainAscii(const char16_t* source, char* cursor)
+{
+    const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source));
+    // below 0x20 wraps round to the top: what remains over 0x5f is outside 0x20..0x7f
+    const __m128i over = _mm_subs_epu16(_mm_sub_epi16(units, _mm_set1_epi16(0x20)), _mm_set1_epi16(0x5f));
+    const __m128i printable = _mm_cmpeq_epi16(over, _mm_setzero_si128());
+    const __m128i escaped = _mm_or_si128(_mm_cmpeq_epi16(units, _mm_set1_epi16('"')),
+                                         _mm_cmpeq_epi16(units, _mm_set1_epi16('\\')));
+    const unsigned plain = unsigned(_mm_movemask_epi8(printable)) & ~unsigned(_mm_movemask_epi8(escaped)) & 0xffffu;
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(cursor), _mm_packus_epi16(units, units));
+    if (plain == 0xffffu)
+        return 8;
+    return __builtin_ctz(~plain) / 2;
+}
+#endif
 
 // The short escape of a byte below 0x20, or 0 when it has none.
 char shortEscape(unsigned char c)
@@ -47,6 +69,15 @@ void appendJsonUtf8(QByteArray& out, QStringView text)
         char* const start = out.data() + used;
         char* cursor = start;
         while (source < blockEnd) {
+#if defined(__SSE2__)
+            if (blockEnd - source >= 8) {
+                const int plain = copyPlainAscii(source, cursor);
+                source += plain;
+                cursor += plain;
+                if (plain == 8)
+                    continue;
+            }
+#endif
             const char16_t c = *source++;
             if (c < 0x80) {
                 if (c >= 0x20 && c != u'"' && c != u'\\') {

@@ -49,6 +49,16 @@ QString formatFailure(const std::function<void()>& action)
 
 TEST(CredentialsJson, RoundTripsEveryTextAsQJsonDocumentWritesIt)
 {
+    // Units are checked eight at a time: each kind at each place of such a group, and at its edges.
+    QString placed;
+    for (const char16_t kind : {u'"', u'\\', u'\n', char16_t(0x1f), char16_t(0x20), char16_t(0x7e), char16_t(0x7f),
+                                char16_t(0x80), char16_t(0xe9), char16_t(0xd800), char16_t(0xdc00), char16_t(0xffff)}) {
+        for (int at = 0; at < 17; ++at) {
+            QString text = QStringLiteral("abcdefghijklmnopq");
+            text[at] = QChar(kind);
+            placed += text;
+        }
+    }
     QString long_;
     for (int i = 0; i < 20000; ++i)
         long_ += QStringLiteral("{\"id\":\"%1\",\"url\":\"http://h/a\\\\b\"}\u00e9\U0001F3AC\t").arg(i);
@@ -63,6 +73,7 @@ TEST(CredentialsJson, RoundTripsEveryTextAsQJsonDocumentWritesIt)
         {"byte order mark and separators", {"\uFEFFx", "\u2028\u2029\uFEFF"}},
         {"lone surrogates", {units({0xd800}), units({u'a', 0xdc00, 0xdbff, u'b', 0xdfff, 0xd800})}},
         {"a long snapshot-like text", {"", long_}},
+        {"every kind of unit at every place of a group", {placed.left(23), placed}},
     };
     TempDataDir dir;
     FileKeyCredentialCipher cipher(dir.file("device.key"));
