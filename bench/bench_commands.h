@@ -3,6 +3,7 @@
 // Subcommands of olva-bench. Each command file registers itself with a static BenchCommand.
 
 #include <QStringList>
+#include <optional>
 
 class BenchCommand {
 public:
@@ -21,6 +22,10 @@ private:
 public:
     int run(const QStringList& arguments) const { return run_(arguments); }
 };
+
+// The text of a playlist file read as UTF-8; none, after saying so on standard error, when it
+// cannot be opened.
+std::optional<QString> readTextFile(const QString& path);
 
 // Prints one result line as compact JSON on standard output.
 class QJsonObject;

@@ -43,6 +43,12 @@ qint64 cpuMsOf(clockid_t clock)
 
 } // namespace
 
+PlaylistInput m3uFileInput(const QString& text)
+{
+    return PlaylistInput{QStringLiteral("Bench"), {}, {}, {}, false, PlaylistType::m3uFile,
+                         M3uFile{QStringLiteral("bench.m3u"), text}};
+}
+
 qint64 threadCpuMs()
 {
     return cpuMsOf(CLOCK_THREAD_CPUTIME_ID);

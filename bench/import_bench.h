@@ -42,6 +42,9 @@ private:
 
 // Processor time of the calling thread: the import's own work, not the fake provider's.
 qint64 threadCpuMs();
+// Adding an M3U file playlist of this text, as the add screen hands it over.
+PlaylistInput m3uFileInput(const QString& text);
+
 // Processor time of every thread of the process.
 qint64 processCpuMs();
 

@@ -4,7 +4,7 @@
 #include "bench_commands.h"
 #include "import_bench.h"
 
-#include <QFile>
+#include <QFileInfo>
 #include <cstdio>
 
 namespace {
@@ -15,18 +15,14 @@ int runImportM3u(const QStringList& args)
         std::fprintf(stderr, "usage: olva-bench import-m3u FILE\n");
         return 2;
     }
-    QFile file(args[0]);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(args[0]));
+    const std::optional<QString> text = readTextFile(args[0]);
+    if (!text)
         return 1;
-    }
-    const QString text = QString::fromUtf8(file.readAll());
     ImportBenchEnv env;
-    const PlaylistInput input{QStringLiteral("Bench"), {}, {}, {}, false, PlaylistType::m3uFile,
-                              M3uFile{QStringLiteral("bench.m3u"), text}};
+    const PlaylistInput input = m3uFileInput(*text);
     QJsonObject result = timedAdd(env, input);
     result.insert(QStringLiteral("bench"), QStringLiteral("import-m3u"));
-    result.insert(QStringLiteral("bytes"), file.size());
+    result.insert(QStringLiteral("bytes"), QFileInfo(args[0]).size());
     printResult(result);
     return result.contains(QStringLiteral("error")) ? 1 : 0;
 }

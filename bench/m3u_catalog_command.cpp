@@ -12,7 +12,6 @@
 #include "data/rows.h"
 
 #include <QCryptographicHash>
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <algorithm>
@@ -179,12 +178,10 @@ int runM3uCatalogBench(const QStringList& args)
         std::fprintf(stderr, "usage: olva-bench m3u-catalog FILE [RUNS]\n");
         return 2;
     }
-    QFile file(args[0]);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(args[0]));
+    const std::optional<QString> read = readTextFile(args[0]);
+    if (!read)
         return 1;
-    }
-    const QString text = QString::fromUtf8(file.readAll());
+    const QString& text = *read;
     const QString playlistId = QStringLiteral("3f1c2a9e-bench");
     Timed parse, build, dropList, live, movies, series;
     QString parseDigest, catalogDigest, rowsDigest;

@@ -2,6 +2,7 @@
 
 #include "bench_commands.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -31,6 +32,16 @@ QString BenchCommand::usage()
     for (const BenchCommand* command = commands; command; command = command->next_)
         text += QStringLiteral("  olva-bench %1 %2\n").arg(QLatin1String(command->name_), QLatin1String(command->usage_));
     return text;
+}
+
+std::optional<QString> readTextFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
+        return std::nullopt;
+    }
+    return QString::fromUtf8(file.readAll());
 }
 
 void printResult(const QJsonObject& result)

@@ -6,7 +6,6 @@
 
 #include "support/event_loop.h"
 
-#include <QFile>
 #include <cstdio>
 
 namespace {
@@ -18,14 +17,11 @@ int runStoreM3u(const QStringList& args)
         std::fprintf(stderr, "usage: olva-bench store-m3u FILE [PASSES]\n");
         return 2;
     }
-    QFile file(args[0]);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(args[0]));
+    const std::optional<QString> text = readTextFile(args[0]);
+    if (!text)
         return 1;
-    }
     ImportBenchEnv env;
-    const PlaylistInput input{QStringLiteral("Bench"), {}, {}, {}, false, PlaylistType::m3uFile,
-                              M3uFile{QStringLiteral("bench.m3u"), QString::fromUtf8(file.readAll())}};
+    const PlaylistInput input = m3uFileInput(*text);
     runTask(env.playlists.add(input));
     const auto row = env.database->allPlaylists().front();
     const Credentials credentials = runTask(env.playlists.readCredentials(row));
