@@ -29,7 +29,7 @@ struct WalCheckpointer::State {
 };
 
 WalCheckpointer::WalCheckpointer(sqlite3* connection, const QString& path, int pages)
-    : state_(std::make_shared<State>()), connection_(connection)
+    : state_(std::make_unique<State>()), connection_(connection)
 {
     state_->path = path.toUtf8();
     state_->pages = pages;

@@ -25,6 +25,6 @@ public:
 
 private:
     struct State;
-    std::shared_ptr<State> state_;
+    std::unique_ptr<State> state_;
     sqlite3* connection_;
 };
