@@ -9,14 +9,17 @@ XVFB = $(shell [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null && echo 'xvf
 deps:
 	@bash scripts/install-deps
 
+# Configures again when the flags differ from the ones the build directory was made with.
 configure: deps
-	@[ -f $(BUILD)/build.ninja ] || cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS)
+	@if [ ! -f $(BUILD)/build.ninja ] || [ "$$(cat $(BUILD)/.olva-flags 2>/dev/null)" != "$(CMAKE_FLAGS)" ]; then \
+	  cmake -S . -B $(BUILD) -G Ninja $(CMAKE_FLAGS) && echo "$(CMAKE_FLAGS)" > $(BUILD)/.olva-flags; fi
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# Without a display (a fresh server), OLVA runs under a virtual one.
 run: build
-	$(BUILD)/src/olva
+	$(XVFB) $(BUILD)/src/olva
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS)

@@ -4,7 +4,7 @@
 
 #include "bench_commands.h"
 #include "bench_memory.h"
-#include "data/credential_cipher.h"
+#include "data/crypto/credential_cipher.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>

@@ -1,6 +1,6 @@
 #include "import_bench.h"
 
-#include "data/playlist_store.h"
+#include "data/playlists/playlist_store.h"
 #include "support/event_loop.h"
 
 #include <QHash>

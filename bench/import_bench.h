@@ -4,15 +4,14 @@
 // clients in a temporary directory, with the request gate's spacing waits taken out, and a meter
 // of the longest event-loop stall.
 
-#include "data/credential_cipher.h"
-#include "data/database.h"
-#include "data/http.h"
-#include "data/m3u_client.h"
-#include "data/playlist_repository.h"
-#include "data/provider_throttle.h"
-#include "data/request_gate.h"
-#include "data/xtream_client.h"
-#include "support/instant_clock.h"
+#include "data/crypto/credential_cipher.h"
+#include "data/storage/database.h"
+#include "data/providers/http.h"
+#include "data/m3u/m3u_client.h"
+#include "data/playlists/playlist_repository.h"
+#include "data/providers/provider_throttle.h"
+#include "data/providers/request_gate.h"
+#include "data/providers/xtream_client.h"
 #include "support/playlist_stack.h"
 
 #include <QElapsedTimer>

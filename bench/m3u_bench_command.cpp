@@ -3,11 +3,11 @@
 
 #include "bench_commands.h"
 #include "bench_memory.h"
-#include "data/credential_cipher.h"
-#include "data/database.h"
-#include "data/m3u_catalog.h"
-#include "data/m3u_snapshot_store.h"
-#include "data/m3u_parser.h"
+#include "data/crypto/credential_cipher.h"
+#include "data/storage/database.h"
+#include "data/m3u/m3u_catalog.h"
+#include "data/m3u/m3u_snapshot_store.h"
+#include "data/m3u/m3u_parser.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -6,10 +6,10 @@
 // change when the steps are made faster. The total counts all of them.
 
 #include "bench_commands.h"
-#include "data/m3u_catalog.h"
-#include "data/m3u_parser.h"
-#include "data/xtream_client.h"
-#include "data/rows.h"
+#include "data/m3u/m3u_catalog.h"
+#include "data/m3u/m3u_parser.h"
+#include "data/providers/xtream_client.h"
+#include "data/storage/rows.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>

@@ -8,7 +8,7 @@
 #include "player/engine.h"
 #include "player/mpv_player.h"
 #include "player/playback_session.h"
-#include "player/test_media.h"
+#include "support/test_media.h"
 #include "player/video_view.h"
 #include "support/event_loop.h"
 

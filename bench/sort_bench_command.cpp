@@ -2,8 +2,8 @@
 // derives year, rating and date added from provider-style texts for each; prints the times.
 
 #include "bench_commands.h"
-#include "data/rows.h"
-#include "data/sorting.h"
+#include "data/storage/rows.h"
+#include "data/browsing/sorting.h"
 
 #include <QElapsedTimer>
 #include <QJsonObject>

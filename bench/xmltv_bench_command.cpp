@@ -6,12 +6,12 @@
 #include "bench_commands.h"
 #include "bench_memory.h"
 
-#include "data/clock.h"
-#include "data/database.h"
-#include "data/guide_tables.h"
-#include "data/gzip.h"
-#include "data/xmltv_parser.h"
-#include "data/xmltv_programmes.h"
+#include "core/clock.h"
+#include "data/storage/database.h"
+#include "data/guide/guide_tables.h"
+#include "data/guide/gzip.h"
+#include "data/guide/xmltv_parser.h"
+#include "data/guide/xmltv_programmes.h"
 
 #include <QElapsedTimer>
 #include <sys/resource.h>

@@ -3,7 +3,7 @@
 #include "bench_commands.h"
 #include "xmltv_guide_generator.h"
 
-#include "data/clock.h"
+#include "core/clock.h"
 
 #include <QBuffer>
 #include <QFile>

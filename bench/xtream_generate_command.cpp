@@ -4,7 +4,7 @@
 
 #include "bench_commands.h"
 
-#include "data/models.h"
+#include "core/models.h"
 #include "support/fake/catalog_generator.h"
 
 #include <QFile>

@@ -4,8 +4,8 @@
 #include "bench_commands.h"
 #include "bench_memory.h"
 
-#include "data/models.h"
-#include "data/xtream_mapping.h"
+#include "core/models.h"
+#include "data/providers/xtream_mapping.h"
 
 #include <QElapsedTimer>
 #include <QFile>

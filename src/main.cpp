@@ -1,15 +1,16 @@
 // OLVA: start-up. Everything else lives in the libraries.
 
-#include "app_launcher.h"
-#include "input_mode.h"
+#include "ui/app_launcher.h"
+#include "ui/kit/input_mode.h"
 #include "player/media_library.h"
-#include "ui/message_table.h"
+#include "text/message_table.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
 Q_IMPORT_QML_PLUGIN(OlvaPlugin)
+Q_IMPORT_QML_PLUGIN(Olva_PlaybackPlugin)
 
 int main(int argc, char* argv[])
 {

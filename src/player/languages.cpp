@@ -1,6 +1,6 @@
 #include "player/languages.h"
 
-#include "ui/message_table.h"
+#include "text/message_table.h"
 
 #include <QHash>
 #include <QRegularExpression>

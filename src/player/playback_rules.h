@@ -2,7 +2,7 @@
 
 // Pure arithmetic and decisions shared by the playback screen, the live preview and the model.
 
-#include "data/playback_types.h"
+#include "core/playback_types.h"
 
 #include <QString>
 #include <QStringList>

@@ -1,6 +1,8 @@
 #include "player/playback_session.h"
 
-#include "data/playback_types.h"
+#include "core/signal_wait.h"
+
+#include "core/playback_types.h"
 #include "player/playback_rules.h"
 
 #include <QMetaObject>
@@ -169,10 +171,14 @@ void PlaybackSession::configure(bool reconnect)
     }
 }
 
-QCoro::Task<> PlaybackSession::waitReady()
+QCoro::Task<bool> PlaybackSession::waitReady()
 {
-    if (!ready_)
-        co_await qCoro(this, &PlaybackSession::readyChanged);
+    if (ready_)
+        co_return true;
+    // Named: g++ 12 mishandles temporaries inside co_await.
+    SignalOrDestroyed readiness(this, &PlaybackSession::readyChanged);
+    const bool came = co_await readiness;
+    co_return came;
 }
 
 void PlaybackSession::handle(const mpv_event& event)

@@ -8,6 +8,7 @@
 #include "player/playback_tracks.h"
 
 #include <QObject>
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <atomic>
 #include <optional>
@@ -19,6 +20,8 @@ struct mpv_event_property;
 
 class PlaybackSession : public QObject {
     Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("Sessions come from the playback engine")
     Q_PROPERTY(bool ready READ isReady NOTIFY readyChanged)
     Q_PROPERTY(bool playing READ playing NOTIFY playingChanged)
     Q_PROPERTY(bool buffering READ buffering NOTIFY bufferingChanged)
@@ -37,7 +40,8 @@ public:
 
     // The configuration writes are done; media opened before this is loaded once it holds.
     bool isReady() const { return ready_; }
-    QCoro::Task<> waitReady();
+    // True once the session is ready; false when it is destroyed first.
+    QCoro::Task<bool> waitReady();
 
     // Loads one media item, replacing the current one; with a start position the media begins there, with
     // play = false it stays paused once loaded.

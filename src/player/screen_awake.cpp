@@ -1,6 +1,6 @@
 #include "player/screen_awake.h"
 
-#include "ui/message_table.h"
+#include "text/message_table.h"
 
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>

@@ -3,7 +3,7 @@
 #include "player/playback_session.h"
 #include "player/screen_awake.h"
 #include "player/subtitle_overlay.h"
-#include "data/playback_types.h"
+#include "core/playback_types.h"
 #include "player/video_nodes.h"
 
 #include <QQuickWindow>
@@ -142,11 +142,4 @@ bool VideoView::keepsScreenAwake() const
 void VideoView::updateScreenAwake()
 {
     screenAwake_->setActive(session_ && session_->playing() && isVisible() && window());
-}
-
-void registerPlaybackQmlTypes()
-{
-    qmlRegisterType<VideoView>("Olva.Playback", 1, 0, "VideoView");
-    qmlRegisterUncreatableType<PlaybackSession>("Olva.Playback", 1, 0, "PlaybackSession",
-                                                QStringLiteral("Sessions come from the playback engine"));
 }

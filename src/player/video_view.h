@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
 #include <memory>
 
 class PlaybackSession;
@@ -14,8 +15,10 @@ class ScreenAwake;
 class SubtitleOverlay;
 class ViewLink;
 
+// QML creates it as "VideoView" from the module "Olva.Playback".
 class VideoView : public QQuickItem {
     Q_OBJECT
+    QML_ELEMENT
     Q_PROPERTY(PlaybackSession* session READ session WRITE setSession NOTIFY sessionChanged)
     // A VideoAspect name: "FIT", "CROP", "STRETCH", "WIDE" or "CLASSIC".
     Q_PROPERTY(QString aspect READ aspect WRITE setAspect NOTIFY aspectChanged)
@@ -63,6 +66,3 @@ private:
     ScreenAwake* screenAwake_;
     int framesRendered_ = 0;
 };
-
-// Makes VideoView available to QML as "VideoView" in the module "Olva.Playback" 1.0.
-void registerPlaybackQmlTypes();

@@ -1,20 +1,22 @@
 #include "state/services.h"
 
-#include "data/credential_cipher.h"
-#include "data/database.h"
-#include "data/errors.h"
-#include "data/guide_repository.h"
-#include "data/http.h"
-#include "data/key_value_store.h"
-#include "data/m3u_client.h"
-#include "data/playlist_repository.h"
-#include "data/preferences.h"
-#include "data/profile_settings.h"
-#include "data/provider_throttle.h"
-#include "data/request_gate.h"
-#include "data/system_clock.h"
-#include "data/xmltv_client.h"
-#include "data/xtream_client.h"
+#include "state/services_options.h"
+
+#include "data/crypto/credential_cipher.h"
+#include "data/storage/database.h"
+#include "core/errors.h"
+#include "data/guide/guide_repository.h"
+#include "data/providers/http.h"
+#include "data/storage/key_value_store.h"
+#include "data/m3u/m3u_client.h"
+#include "data/playlists/playlist_repository.h"
+#include "data/settings/preferences.h"
+#include "data/settings/profile_settings.h"
+#include "data/providers/provider_throttle.h"
+#include "data/providers/request_gate.h"
+#include "core/system_clock.h"
+#include "data/guide/xmltv_client.h"
+#include "data/providers/xtream_client.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -25,9 +27,11 @@ struct Services::Owned {
     std::unique_ptr<AppDatabase> database;
     std::unique_ptr<FileKeyCredentialCipher> cipher;
     std::unique_ptr<KeyValueProviderThrottleStore> throttle;
-    std::unique_ptr<SystemClock> clock;
+    std::unique_ptr<SystemClock> systemClock;
+    SystemClock* clock = nullptr;
     std::unique_ptr<ProviderRequestGate> requestGate;
-    std::unique_ptr<IoTransport> transport;
+    std::unique_ptr<IoTransport> io;
+    HttpTransport transport;
     std::unique_ptr<HttpXtreamClient> xtream;
     std::unique_ptr<M3uClient> m3u;
     std::unique_ptr<PlaylistRepository> playlists;
@@ -56,9 +60,11 @@ Services::Services(std::unique_ptr<Owned> owned)
       cipher(*owned->cipher),
       clock(*owned->clock),
       requestGate(*owned->requestGate),
-      transport(*owned->transport),
       xtream(*owned->xtream),
       m3u(*owned->m3u),
+      xmltv(*owned->xmltv),
+      transport(owned->transport),
+      directory(owned->dataDirectory),
       owned_(std::move(owned))
 {
 }
@@ -67,11 +73,12 @@ Services::~Services() = default;
 
 QCoro::Task<std::unique_ptr<Services>> Services::create()
 {
-    return create(dataDirectory());
+    return create(ServicesOptions{});
 }
 
-QCoro::Task<std::unique_ptr<Services>> Services::create(QString dataDirectory)
+QCoro::Task<std::unique_ptr<Services>> Services::create(ServicesOptions options)
 {
+    const QString dataDirectory = options.dataDirectory.isEmpty() ? Services::dataDirectory() : options.dataDirectory;
     if (dataDirectory.isEmpty() || !QDir().mkpath(dataDirectory))
         throw StorageError(0, "data directory unavailable");
     auto owned = std::make_unique<Owned>();
@@ -83,15 +90,21 @@ QCoro::Task<std::unique_ptr<Services>> Services::create(QString dataDirectory)
     owned->cipher = std::make_unique<FileKeyCredentialCipher>(dataDirectory + QStringLiteral("/device.key"));
     // provider access: throttle state under "provider_throttle:", one gate, one transport
     owned->throttle = std::make_unique<KeyValueProviderThrottleStore>(keyValues);
-    owned->clock = std::make_unique<SystemClock>();
-    owned->requestGate = std::make_unique<ProviderRequestGate>(*owned->throttle, *owned->clock);
-    owned->transport = std::make_unique<IoTransport>();
-    owned->xtream = std::make_unique<HttpXtreamClient>(*owned->requestGate, owned->transport->function());
-    owned->m3u = std::make_unique<M3uClient>(*owned->requestGate, owned->transport->function());
+    if (!options.clock)
+        owned->systemClock = std::make_unique<SystemClock>();
+    owned->clock = options.clock ? options.clock : owned->systemClock.get();
+    owned->requestGate = std::make_unique<ProviderRequestGate>(*owned->throttle, *owned->clock, options.requestPolicy);
+    if (!options.transport) {
+        owned->io = std::make_unique<IoTransport>();
+        options.transport = owned->io->function();
+    }
+    owned->transport = std::move(options.transport);
+    owned->xtream = std::make_unique<HttpXtreamClient>(*owned->requestGate, owned->transport);
+    owned->m3u = std::make_unique<M3uClient>(*owned->requestGate, owned->transport, options.m3uLimits);
     // gives the M3U client its snapshot store
     owned->playlists =
         std::make_unique<PlaylistRepository>(*owned->database, *owned->cipher, *owned->xtream, *owned->m3u);
-    owned->xmltv = std::make_unique<XmlTvClient>(*owned->requestGate, owned->transport->function());
+    owned->xmltv = std::make_unique<XmlTvClient>(*owned->requestGate, owned->transport);
     owned->guide = std::make_unique<GuideRepository>(*owned->database, *owned->cipher, *owned->xmltv, *owned->xtream,
                                                      *owned->m3u);
     // the stores journal into NoJournal until the sync engine is installed

@@ -3,6 +3,8 @@
 // The service container: every repository, store and client exists here exactly once for the
 // life of the process. Built once at start-up and never replaced.
 
+#include "data/providers/http_transport.h"
+
 #include <QString>
 #include <memory>
 #include <qcoro/qcorotask.h>
@@ -18,9 +20,10 @@ class ActivePlaylistStore;
 class PlaylistRepository;
 class SystemClock;
 class ProviderRequestGate;
-class IoTransport;
 class HttpXtreamClient;
 class M3uClient;
+class XmlTvClient;
+struct ServicesOptions;
 
 class Services {
     struct Owned;
@@ -31,7 +34,9 @@ public:
     // Builds the container over the per-user data directory, creating it when missing.
     // Any failure (directory, database, migrations, stores) propagates to the caller.
     static QCoro::Task<std::unique_ptr<Services>> create();
-    static QCoro::Task<std::unique_ptr<Services>> create(QString dataDirectory);
+    // The same graph over what the options give (the app, tests, benchmarks and child processes of
+    // tests all build it here).
+    static QCoro::Task<std::unique_ptr<Services>> create(ServicesOptions options);
 
     // The per-user application-support directory.
     static QString dataDirectory();
@@ -49,10 +54,14 @@ public:
     // Provider access, shared by every client that talks to a provider or the metadata server.
     SystemClock& clock;
     ProviderRequestGate& requestGate;
-    IoTransport& transport;
     HttpXtreamClient& xtream;
     // M3U playlists as a provider; the playlist repository gives it its snapshot store.
     M3uClient& m3u;
+    XmlTvClient& xmltv;
+    // How every provider, guide and metadata request travels.
+    const HttpTransport& transport;
+    // The directory the container was built over.
+    const QString& directory;
 
 private:
     explicit Services(std::unique_ptr<Owned> owned);

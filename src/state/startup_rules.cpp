@@ -1,7 +1,7 @@
 #include "state/startup_rules.h"
 
-#include "data/clock.h"
-#include "ui/message_table.h"
+#include "core/clock.h"
+#include "text/message_table.h"
 
 qint64 StartupRules::launchedAt()
 {

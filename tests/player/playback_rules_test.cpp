@@ -1,7 +1,7 @@
 #include "player/languages.h"
 #include "player/playback_rules.h"
 #include "player/playback_tracks.h"
-#include "data/playback_types.h"
+#include "core/playback_types.h"
 
 #include <gtest/gtest.h>
 

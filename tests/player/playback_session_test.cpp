@@ -3,8 +3,8 @@
 #include "player/playback_session.h"
 #include "player/playback_tracks.h"
 #include "support/event_loop.h"
-#include "support/static_http_server.h"
-#include "test_media.h"
+#include "support/fake/http_server.h"
+#include "support/test_media.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -25,7 +25,7 @@ const PlaybackEngine& headlessEngine()
 std::unique_ptr<PlaybackSession> openReady(bool reconnect = false)
 {
     auto session = headlessEngine().open(1 << 24, reconnect, QStringLiteral("Sample"));
-    runTask(session->waitReady());
+    EXPECT_TRUE(runTask(session->waitReady()));
     return session;
 }
 
@@ -43,12 +43,16 @@ protected:
     {
         media = testMediaPath();
         ASSERT_FALSE(media.isEmpty()) << "ffmpeg could not generate the test media";
-        ASSERT_TRUE(server.addFile(QStringLiteral("/sample.mkv"), media, "video/x-matroska"));
+        routes.insert(QStringLiteral("/sample.mkv"), ServerReply::file(media, "video/x-matroska"));
     }
     static void TearDownTestSuite() { waitForPlayerDisposals(); }
 
+    // "/sample.mkv" -> "http://127.0.0.1:<port>/sample.mkv"
+    QString url(const char* path) const { return server.baseUrl() + QString::fromLatin1(path + 1); }
+
     QString media;
-    StaticHttpServer server;
+    QHash<QString, ServerReply> routes;
+    HttpTestServer server{[this](const ServedRequest& request) { return routes.value(request.path, ServerReply::error(404)); }};
 };
 
 // Opens the media, checks what the session reports while it plays, pauses, seeks and reaches the end.
@@ -99,8 +103,8 @@ TEST_F(PlaybackSessionTest, PlaysALocalFile)
 TEST_F(PlaybackSessionTest, PlaysAnHttpStream)
 {
     auto session = openReady(true);
-    expectFullPlayback(*session, server.url("/sample.mkv").toString());
-    EXPECT_GT(server.requestCount(), 0);
+    expectFullPlayback(*session, url("/sample.mkv"));
+    EXPECT_GT(server.requests().size(), 0u);
     EXPECT_GT(session->buffer(), 0) << "a network stream reports how far it is buffered";
 }
 
@@ -170,7 +174,9 @@ TEST_F(PlaybackSessionTest, AStreamThatCannotOpenReportsAFailure)
     QRandomGenerator generator(7);
     for (char& byte : garbage)
         byte = char(generator.bounded(256));
-    server.addBody(QStringLiteral("/garbage.ts"), garbage, "video/mp2t");
+    ServerReply garbageReply = ServerReply::text(garbage, "video/mp2t");
+    garbageReply.ranges = true;
+    routes.insert(QStringLiteral("/garbage.ts"), garbageReply);
     quint16 closedPort;
     {
         QTcpServer probe;
@@ -181,9 +187,9 @@ TEST_F(PlaybackSessionTest, AStreamThatCannotOpenReportsAFailure)
         const char* name;
         QString url;
     } cases[] = {
-        {"not found", server.url("/missing.mkv").toString()},
+        {"not found", url("/missing.mkv")},
         {"connection refused", QStringLiteral("http://127.0.0.1:%1/sample.mkv").arg(closedPort)},
-        {"garbage bytes", server.url("/garbage.ts").toString()},
+        {"garbage bytes", url("/garbage.ts")},
         {"missing file", missingMediaPath()},
         {"protocol not allowed", QStringLiteral("ftp://127.0.0.1:%1/sample.mkv").arg(closedPort)},
     };
@@ -215,9 +221,24 @@ TEST_F(PlaybackSessionTest, ASessionDisposedWhilePlayingStopsCleanly)
 {
     for (int i = 0; i < 5; ++i) {
         auto session = openReady();
-        session->open(server.url("/sample.mkv").toString());
-        processEventsUntil([&] { return session->playing(); }, playerWaitMs);
+        session->open(url("/sample.mkv"));
+        ASSERT_TRUE(processEventsUntil([&] { return session->playing(); }, playerWaitMs)) << "round " << i;
     }
+    waitForPlayerDisposals();
+}
+
+TEST(PlaybackSessionReadiness, AWaitEndsWithFalseWhenTheSessionIsClosedFirst)
+{
+    auto session = headlessEngine().open(1 << 24, false, QStringLiteral("Sample"));
+    ASSERT_FALSE(session->isReady()) << "the configuration replies arrive through the event loop";
+    std::optional<bool> outcome;
+    auto waiting = [](PlaybackSession* waited, std::optional<bool>* out) -> QCoro::Task<void> {
+        *out = co_await waited->waitReady();
+    };
+    waiting(session.get(), &outcome);
+    session.reset();
+    EXPECT_TRUE(processEventsUntil([&] { return outcome.has_value(); }));
+    EXPECT_EQ(outcome, std::optional<bool>(false));
     waitForPlayerDisposals();
 }
 

@@ -1,6 +1,6 @@
 #include "player/screen_awake.h"
 #include "support/event_loop.h"
-#include "test_media.h"
+#include "support/test_media.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>

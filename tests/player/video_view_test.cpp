@@ -2,8 +2,9 @@
 #include "player/mpv_player.h"
 #include "player/playback_session.h"
 #include "player/video_view.h"
+#include "ui/qml_engine_setup.h"
 #include "support/event_loop.h"
-#include "test_media.h"
+#include "support/test_media.h"
 
 #include <QDir>
 #include <QQmlComponent>
@@ -69,7 +70,7 @@ protected:
     {
         view->setSession(session.get());
         window.show();
-        runTask(session->waitReady());
+        EXPECT_TRUE(runTask(session->waitReady()));
         session->open(media, startMs, play);
         return processEventsUntil([&] { return session->duration() > 0 && view->framesRendered() > 2; },
                                  playerWaitMs);
@@ -84,7 +85,7 @@ protected:
 TEST_F(VideoViewTest, MediaWaitsForTheRenderContextThenShowsFrames)
 {
     view->setSession(session.get());
-    runTask(session->waitReady());
+    EXPECT_TRUE(runTask(session->waitReady()));
     session->open(media, 1000, false);
     processEventsUntil([] { return false; }, 200);
     EXPECT_EQ(session->duration(), 0) << "nothing loads before the view can draw";
@@ -161,8 +162,8 @@ TEST_F(VideoViewTest, SessionDisposedWhileItsViewIsShown)
 
 TEST(VideoViewQml, ViewAndSessionAreAvailableToQml)
 {
-    registerPlaybackQmlTypes();
     QQmlEngine engine;
+    configureQmlEngine(engine);
     QQmlComponent component(&engine);
     component.setData("import QtQuick\nimport Olva.Playback 1.0\nVideoView { aspect: \"CROP\" }", QUrl());
     std::unique_ptr<QObject> object(component.create());

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 Q_IMPORT_QML_PLUGIN(OlvaPlugin)
+Q_IMPORT_QML_PLUGIN(Olva_PlaybackPlugin)
 
 int main(int argc, char** argv)
 {

@@ -1,5 +1,5 @@
-#include "ui/format.h"
-#include "ui/message_table.h"
+#include "text/format.h"
+#include "text/message_table.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

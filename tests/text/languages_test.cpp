@@ -1,4 +1,4 @@
-#include "ui/message_table.h"
+#include "text/message_table.h"
 
 #include <QJsonValue>
 #include <QVariant>

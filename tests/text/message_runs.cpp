@@ -1,6 +1,6 @@
 #include "message_runs.h"
 
-#include "ui/languages.h"
+#include "text/languages.h"
 
 namespace {
 void addMap(std::vector<TextEntry>& entries, const QString& key, const LibraryTexts& map)

@@ -3,8 +3,8 @@
 // Runs every parameterised message of a table with recognisable arguments, so tests can check what
 // each language does with them.
 
-#include "data/models.h"
-#include "ui/message_table.h"
+#include "core/models.h"
+#include "text/message_table.h"
 
 #include <type_traits>
 #include <utility>

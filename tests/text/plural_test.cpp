@@ -1,4 +1,4 @@
-#include "ui/plural.h"
+#include "text/plural.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "qml_engine_setup.h"
-#include "texts.h"
-#include "ui/message_table.h"
+#include "ui/qml_engine_setup.h"
+#include "ui/kit/texts.h"
+#include "text/message_table.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>

@@ -1,6 +1,6 @@
-#include "avatar_catalog.h"
-#include "avatars.h"
-#include "ui/message_table.h"
+#include "ui/art/avatar_catalog.h"
+#include "ui/art/avatars.h"
+#include "text/message_table.h"
 
 #include <QImage>
 #include <QPainter>

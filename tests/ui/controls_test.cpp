@@ -1,4 +1,4 @@
-#include "input_mode.h"
+#include "ui/kit/input_mode.h"
 #include "qml_scene.h"
 
 #include <QKeyEvent>

@@ -1,5 +1,5 @@
-#include "icon_shapes.h"
-#include "icons.h"
+#include "ui/art/icon_shapes.h"
+#include "ui/art/icons.h"
 #include "qml_scene.h"
 
 #include <QImage>

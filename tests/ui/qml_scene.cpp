@@ -1,7 +1,7 @@
 #include "qml_scene.h"
 
-#include "input_mode.h"
-#include "qml_engine_setup.h"
+#include "ui/kit/input_mode.h"
+#include "ui/qml_engine_setup.h"
 
 #include <QElapsedTimer>
 #include <QQmlComponent>

@@ -1,4 +1,4 @@
-#include "art_rules.h"
+#include "ui/art/art_rules.h"
 #include "qml_scene.h"
 
 #include <QDir>

@@ -1,9 +1,9 @@
 // olva-gallery [output directory]: renders the control kit offscreen, page by page, in English
 // and in Arabic, and saves gallery-<page>-<language>.png into the directory ("screenshots").
 
-#include "qml_engine_setup.h"
-#include "texts.h"
-#include "ui/message_table.h"
+#include "ui/qml_engine_setup.h"
+#include "ui/kit/texts.h"
+#include "text/message_table.h"
 
 #include <QDir>
 #include <QGuiApplication>

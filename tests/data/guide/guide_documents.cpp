@@ -1,6 +1,6 @@
 #include "guide_documents.h"
 
-#include "data/rows.h"
+#include "data/storage/rows.h"
 
 #include <QDateTime>
 #include <ostream>

@@ -1,15 +1,15 @@
-#include "data/credential_cipher.h"
-#include "data/guide_repository.h"
-#include "data/guide_rules.h"
-#include "data/m3u_client.h"
-#include "data/models.h"
-#include "data/rows.h"
-#include "data/xmltv_client.h"
+#include "data/crypto/credential_cipher.h"
+#include "data/guide/guide_repository.h"
+#include "data/guide/guide_rules.h"
+#include "data/m3u/m3u_client.h"
+#include "core/models.h"
+#include "data/storage/rows.h"
+#include "data/guide/xmltv_client.h"
 #include "data/providers/provider_env.h"
 #include "guide_documents.h"
 #include "support/event_loop.h"
 #include "support/fake/fake_provider.h"
-#include "ui/message_table.h"
+#include "text/message_table.h"
 
 #include <gtest/gtest.h>
 
@@ -17,13 +17,12 @@ namespace {
 struct GuideRepositoryTest : ::testing::Test {
     ProviderEnv env;
     FakeProvider provider;
-    FileKeyCredentialCipher cipher{env.dir.filePath(QStringLiteral("device.key"))};
-    XmlTvClient xmltv{*env.gate, env.transport.function()};
-    M3uClient m3u{*env.gate, env.transport.function()};
-    GuideRepository guide{*env.database, cipher, xmltv, env.client, m3u};
+    FileKeyCredentialCipher& cipher = env.services->cipher;
+    M3uClient& m3u = env.services->m3u;
+    GuideRepository& guide = env.services->guide;
 
     AppDatabase& db() { return *env.database; }
-    qint64 now() const { return env.wall.now(); }
+    qint64 now() const { return env.clock.now(); }
 
     // A playlist whose live channels are stored without guide ids, as older imports left them.
     void addPlaylist(const QString& id, PlaylistType type, const QString& source, int channels = 3)
@@ -161,10 +160,10 @@ TEST_F(GuideRepositoryTest, RetriesAFailedGuideAfterAnHour)
     sync(QStringLiteral("x"));
     const qint64 failedAt = *runTask(guide.status(QStringLiteral("x")))->attemptedAt;
 
-    env.wall.set(failedAt + 59 * 60'000);
+    env.clock.set(failedAt + 59 * 60'000);
     sync(QStringLiteral("x"));
     EXPECT_EQ(provider.count(QStringLiteral("/xmltv.php")), 1);
-    env.wall.set(failedAt + 60 * 60'000);
+    env.clock.set(failedAt + 60 * 60'000);
     sync(QStringLiteral("x"));
     EXPECT_EQ(provider.count(QStringLiteral("/xmltv.php")), 2);
     EXPECT_FALSE(runTask(guide.status(QStringLiteral("x")))->error);

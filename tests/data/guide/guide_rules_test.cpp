@@ -1,5 +1,5 @@
-#include "data/guide_rules.h"
-#include "data/rows.h"
+#include "data/guide/guide_rules.h"
+#include "data/storage/rows.h"
 #include "guide_documents.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "data/database.h"
-#include "data/guide_tables.h"
-#include "data/rows.h"
-#include "data/xmltv_programmes.h"
+#include "data/storage/database.h"
+#include "data/guide/guide_tables.h"
+#include "data/storage/rows.h"
+#include "data/guide/xmltv_programmes.h"
 #include "guide_documents.h"
 #include "support/temp_data_dir.h"
 

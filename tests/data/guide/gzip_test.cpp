@@ -1,4 +1,4 @@
-#include "data/gzip.h"
+#include "data/guide/gzip.h"
 #include "guide_documents.h"
 #include "support/fake/http_server.h"
 

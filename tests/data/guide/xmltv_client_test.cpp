@@ -1,13 +1,13 @@
-#include "data/models.h"
-#include "data/provider_errors.h"
-#include "data/rows.h"
-#include "data/xmltv_client.h"
-#include "data/xmltv_programmes.h"
+#include "core/models.h"
+#include "data/providers/provider_errors.h"
+#include "data/storage/rows.h"
+#include "data/guide/xmltv_client.h"
+#include "data/guide/xmltv_programmes.h"
 #include "data/providers/provider_env.h"
 #include "guide_documents.h"
 #include "support/event_loop.h"
 #include "support/fake/fake_provider.h"
-#include "ui/message_table.h"
+#include "text/message_table.h"
 
 #include <gtest/gtest.h>
 
@@ -15,23 +15,23 @@ namespace {
 struct XmlTvClientTest : ::testing::Test {
     ProviderEnv env;
     FakeProvider provider;
-    XmlTvClient client{*env.gate, env.transport.function()};
+    XmlTvClient& client = env.services->xmltv;
 
     QByteArray guide() const
     {
-        return tvDocument(programmeAt("ch1", env.wall.now(), env.wall.now() + hourMs, "Show", "About") +
-                          programmeAt("ch2", env.wall.now() - hourMs, env.wall.now(), "Earlier"))
+        return tvDocument(programmeAt("ch1", env.clock.now(), env.clock.now() + hourMs, "Show", "About") +
+                          programmeAt("ch2", env.clock.now() - hourMs, env.clock.now(), "Earlier"))
             .toUtf8();
     }
 
     std::vector<Programme> downloadFrom(const QString& url)
     {
-        return runTask(client.downloadFrom(QStringLiteral("p1"), url, env.wall.now())).toVector();
+        return runTask(client.downloadFrom(QStringLiteral("p1"), url, env.clock.now())).toVector();
     }
     std::vector<Programme> download()
     {
         return runTask(client.download(QStringLiteral("p1"), provider.baseUrl(),
-                                       Credentials{provider.username, provider.password}, env.wall.now()))
+                                       Credentials{provider.username, provider.password}, env.clock.now()))
             .toVector();
     }
 };

@@ -1,4 +1,4 @@
-#include "data/xmltv_date.h"
+#include "data/guide/xmltv_date.h"
 
 #include <QDateTime>
 #include <gtest/gtest.h>

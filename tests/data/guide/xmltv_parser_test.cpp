@@ -1,6 +1,6 @@
-#include "data/rows.h"
-#include "data/xmltv_parser.h"
-#include "data/xmltv_programmes.h"
+#include "data/storage/rows.h"
+#include "data/guide/xmltv_parser.h"
+#include "data/guide/xmltv_programmes.h"
 #include "guide_documents.h"
 
 #include <gtest/gtest.h>

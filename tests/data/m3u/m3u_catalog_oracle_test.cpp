@@ -2,12 +2,12 @@
 // rules over many generated playlists full of duplicates, shared base URLs, groups and shows that
 // differ only in letter case, non-Latin and malformed text.
 
-#include "data/m3u_catalog.h"
-#include "data/m3u_parser.h"
-#include "data/rows.h"
-#include "data/sorting.h"
-#include "data/xtream_client.h"
-#include "data/xtream_urls.h"
+#include "data/m3u/m3u_catalog.h"
+#include "data/m3u/m3u_parser.h"
+#include "data/storage/rows.h"
+#include "data/browsing/sorting.h"
+#include "data/providers/xtream_client.h"
+#include "data/providers/xtream_urls.h"
 
 #include <QHash>
 #include <gtest/gtest.h>

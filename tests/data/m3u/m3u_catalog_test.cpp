@@ -1,5 +1,5 @@
-#include "data/m3u_catalog.h"
-#include "data/m3u_parser.h"
+#include "data/m3u/m3u_catalog.h"
+#include "data/m3u/m3u_parser.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

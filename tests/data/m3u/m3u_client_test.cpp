@@ -1,15 +1,15 @@
-#include "data/background.h"
-#include "data/credential_cipher.h"
-#include "data/database.h"
-#include "data/m3u_catalog.h"
-#include "data/m3u_client.h"
-#include "data/m3u_rules.h"
-#include "data/m3u_snapshot_store.h"
-#include "data/provider_errors.h"
+#include "core/background.h"
+#include "data/crypto/credential_cipher.h"
+#include "data/storage/database.h"
+#include "data/m3u/m3u_catalog.h"
+#include "data/m3u/m3u_client.h"
+#include "data/m3u/m3u_rules.h"
+#include "data/m3u/m3u_snapshot_store.h"
+#include "data/providers/provider_errors.h"
 #include "data/providers/provider_env.h"
 #include "support/event_loop.h"
 #include "support/fake/http_server.h"
-#include "ui/message_table.h"
+#include "text/message_table.h"
 
 #include <gtest/gtest.h>
 #include <qcoro/qcorotimer.h>
@@ -26,8 +26,8 @@ const QByteArray playlist = "#EXTM3U url-tvg=\"http://g/e.xml\"\n"
 // sealed store in a temporary database.
 struct M3uClientTest : ::testing::Test {
     ProviderEnv env;
-    AppDatabase* database = env.database.get();
-    FileKeyCredentialCipher cipher{env.dir.filePath(QStringLiteral("device.key"))};
+    AppDatabase* database = env.database;
+    FileKeyCredentialCipher& cipher = env.services->cipher;
     SealedM3uStore store{*database, cipher};
     std::function<ServerReply(const ServedRequest&)> reply = [](const ServedRequest&) {
         return ServerReply::text(playlist, "audio/x-mpegurl");
@@ -36,7 +36,7 @@ struct M3uClientTest : ::testing::Test {
 
     std::unique_ptr<M3uClient> makeClient(M3uClient::Limits limits = {})
     {
-        auto client = std::make_unique<M3uClient>(*env.gate, env.transport.function(), limits);
+        auto client = std::make_unique<M3uClient>(env.gate(), env.services->transport, limits);
         client->setStore(&store);
         return client;
     }
@@ -106,6 +106,22 @@ TEST_F(M3uClientTest, AFailedLoadIsTriedAgain)
     env.clock.advance(31000); // the gate pauses the host after a server error
     runTask(client->validate(QString(), credentials(), QStringLiteral("p1")));
     EXPECT_EQ(calls, 2);
+}
+
+// A download others may share runs on by itself; when it fails after its client is gone it must
+// not touch the client (the sanitizer run sees it if it does).
+TEST_F(M3uClientTest, ALoadThatFailsAfterItsClientIsGoneLeavesTheClientAlone)
+{
+    reply = [](const ServedRequest&) {
+        ServerReply failure = ServerReply::error(500);
+        failure.delayMs = 100;
+        return failure;
+    };
+    auto client = makeClient();
+    auto validating = client->validate(QString(), credentials(), QStringLiteral("p1"));
+    client.reset();
+    EXPECT_EQ(failureOf(std::move(validating)), S().errProviderHttp(500));
+    EXPECT_EQ(downloads(), 1);
 }
 
 TEST_F(M3uClientTest, BadAnswersGiveTheirMessages)

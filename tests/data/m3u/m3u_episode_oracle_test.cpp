@@ -1,7 +1,7 @@
 // The episode rules run their expressions only on names that pass cheap checks. This compares them
 // with the plain expressions, run on every name, over many generated titles.
 
-#include "data/m3u_rules.h"
+#include "data/m3u/m3u_rules.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
-#include "data/m3u_attributes.h"
-#include "data/m3u_parser.h"
-#include "data/m3u_stream_url.h"
-#include "data/xtream_urls.h"
+#include "data/m3u/m3u_attributes.h"
+#include "data/m3u/m3u_parser.h"
+#include "data/m3u/m3u_stream_url.h"
+#include "data/providers/xtream_urls.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

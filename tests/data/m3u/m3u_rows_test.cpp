@@ -1,6 +1,6 @@
-#include "data/m3u_catalog.h"
-#include "data/m3u_parser.h"
-#include "data/xtream_client.h"
+#include "data/m3u/m3u_catalog.h"
+#include "data/m3u/m3u_parser.h"
+#include "data/providers/xtream_client.h"
 
 #include <gtest/gtest.h>
 

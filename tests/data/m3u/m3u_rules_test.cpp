@@ -1,4 +1,4 @@
-#include "data/m3u_rules.h"
+#include "data/m3u/m3u_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "data/credential_cipher.h"
-#include "data/database.h"
-#include "data/m3u_catalog.h"
-#include "data/m3u_parser.h"
-#include "data/m3u_snapshot_store.h"
+#include "data/crypto/credential_cipher.h"
+#include "data/storage/database.h"
+#include "data/m3u/m3u_catalog.h"
+#include "data/m3u/m3u_parser.h"
+#include "data/m3u/m3u_snapshot_store.h"
 #include "support/event_loop.h"
 #include "support/temp_data_dir.h"
 

@@ -1,7 +1,7 @@
-#include "data/errors.h"
-#include "data/m3u_urls.h"
-#include "data/playlist_input.h"
-#include "ui/message_table.h"
+#include "core/errors.h"
+#include "data/m3u/m3u_urls.h"
+#include "core/playlist_input.h"
+#include "text/message_table.h"
 
 #include <gtest/gtest.h>
 

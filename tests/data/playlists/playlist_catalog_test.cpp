@@ -1,8 +1,8 @@
 // Queries, deletion and clearing over rows written straight into the database.
 
-#include "data/change_bus.h"
-#include "data/sorting.h"
-#include "data/sync_journal.h"
+#include "data/storage/change_bus.h"
+#include "data/browsing/sorting.h"
+#include "data/sync/sync_journal.h"
 #include "playlist_env.h"
 
 #include <gtest/gtest.h>

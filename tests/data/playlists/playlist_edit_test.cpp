@@ -1,10 +1,10 @@
 // The add and edit forms' rules, editing, and the sync engine's read and apply of a playlist.
 
-#include "data/credential_cipher.h"
-#include "data/errors.h"
-#include "data/provider_errors.h"
+#include "data/crypto/credential_cipher.h"
+#include "core/errors.h"
+#include "data/providers/provider_errors.h"
 #include "playlist_env.h"
-#include "ui/message_table.h"
+#include "text/message_table.h"
 
 #include <gtest/gtest.h>
 

@@ -4,21 +4,15 @@
 // its spacing waits taken out, the real transport, the real Xtream and M3U clients, the repository
 // and a fake provider on 127.0.0.1.
 
-#include "data/credential_cipher.h"
-#include "data/database.h"
-#include "data/http.h"
-#include "data/key_value_store.h"
-#include "data/m3u_client.h"
-#include "data/playlist_repository.h"
-#include "data/provider_throttle.h"
-#include "data/request_gate.h"
-#include "data/xtream_client.h"
+#include "data/storage/database.h"
+#include "data/m3u/m3u_client.h"
+#include "data/playlists/playlist_repository.h"
+#include "data/providers/xtream_client.h"
 #include "support/fake/fake_provider.h"
 #include "support/event_loop.h"
-#include "support/instant_clock.h"
 #include "support/playlist_stack.h"
+#include "support/printers.h"
 
-#include <QTemporaryDir>
 #include <memory>
 #include <vector>
 
@@ -68,8 +62,3 @@ struct PlaylistEnv : PlaylistStack {
         return count("SELECT COUNT(*) AS n FROM items WHERE playlistId = ?", playlistId);
     }
 };
-
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}

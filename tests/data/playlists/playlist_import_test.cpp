@@ -1,11 +1,11 @@
 // Whole imports against the fake provider: progress, stored rows, failures, cancellation and
 // what survives a re-import.
 
-#include "data/clock.h"
-#include "data/provider_errors.h"
+#include "core/clock.h"
+#include "data/providers/provider_errors.h"
 #include "playlist_env.h"
 #include "support/test_clock.h"
-#include "ui/message_table.h"
+#include "text/message_table.h"
 
 #include <QFile>
 #include <QJsonArray>

@@ -37,16 +37,10 @@ TEST(PlaylistImportChild, ImportsUntilKilled)
 {
     if (!qEnvironmentVariableIsSet(childDirectory))
         GTEST_SKIP() << "runs only as the child of KilledWhileStoringKeepsThePreviousLibrary";
-    const QString dir = qEnvironmentVariable(childDirectory);
-    auto database = AppDatabase::open(dir + QStringLiteral("/olva.db"));
-    FileKeyCredentialCipher cipher(dir + QStringLiteral("/device.key"));
-    KeyValueProviderThrottleStore throttle(database->keyValues());
-    InstantClock clock;
-    ProviderRequestGate gate(throttle, clock);
-    IoTransport transport;
-    HttpXtreamClient xtream(gate, transport.function());
-    M3uClient m3u(gate, transport.function());
-    PlaylistRepository playlists(*database, cipher, xtream, m3u);
+    ServicesOptions options;
+    options.dataDirectory = qEnvironmentVariable(childDirectory);
+    TestServices child(std::move(options), std::nullopt);
+    PlaylistRepository& playlists = child->playlists;
     runTask(playlists.sync(qEnvironmentVariable(childPlaylist)));
 }
 

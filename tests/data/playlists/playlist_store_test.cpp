@@ -1,9 +1,9 @@
 // Storing one library over what an earlier import stored: what is rewritten, carried over, replaced
 // and removed, row by row.
 
-#include "data/database.h"
-#include "data/playlist_store.h"
-#include "data/xtream_client.h"
+#include "data/storage/database.h"
+#include "data/playlists/playlist_store.h"
+#include "data/providers/xtream_client.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
-#include "provider_env.h"
+#include "data/providers/provider_env.h"
 
-#include "data/provider_errors.h"
+#include "data/providers/provider_errors.h"
 #include "support/event_loop.h"
 #include "support/fake/http_server.h"
-#include "ui/message_table.h"
+#include "text/message_table.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -25,7 +25,7 @@ Outcome get(ProviderEnv& env, const QString& url, bool allowRedirects = false,
     request.timeout = timeout;
     Outcome outcome;
     try {
-        outcome.response = runTask(gatedGet(*env.gate, env.transport.function(), request,
+        outcome.response = runTask(gatedGet(env.gate(), env.services->transport, request,
                                             QStringLiteral("redirected"), allowRedirects));
     } catch (const ProviderException& failure) {
         outcome.failure = failure;
@@ -42,13 +42,14 @@ struct Span {
 QCoro::Task<void> timed(ProviderEnv& env, QString host, QString url, Span& span)
 {
     std::function<QCoro::Task<void>()> action = [&env, url, &span]() -> QCoro::Task<void> {
-        span.start = env.clock.elapsed();
+        span.start = env.clock.elapsedTime();
         HttpRequest request;
         request.url = url;
-        co_await env.transport.call(request);
-        span.end = env.clock.elapsed();
+        auto exchange = env.services->transport(request);
+        co_await std::move(exchange);
+        span.end = env.clock.elapsedTime();
     };
-    co_await env.gate->execute<void>(host, std::move(action));
+    co_await env.gate().execute<void>(host, std::move(action));
 }
 
 QCoro::Task<void> both(QCoro::Task<void> first, QCoro::Task<void> second)
@@ -100,21 +101,22 @@ TEST(RequestGate, OneRequestInFlightPerHostAndLetterCaseSharesTheSlot)
 TEST(RequestGate, DifferentHostsRunSideBySide)
 {
     ProviderEnv env;
-    // each answer takes 150 ms, so requests made one after the other arrive at least that far apart
-    QElapsedTimer real;
-    real.start();
-    std::vector<qint64> arrivals;
+    // each answer takes 150 ms: the second host's request arrives while the first is being answered
+    HttpTestServer* servers[2] = {};
+    int together = 0;
     const auto answer = [&](const ServedRequest&) {
-        arrivals.push_back(real.elapsed());
+        together = std::max(together, servers[0]->inFlight() + servers[1]->inFlight());
         return slowly(ServerReply::text("ok"));
     };
     HttpTestServer a(answer), b(answer);
+    servers[0] = &a;
+    servers[1] = &b;
     Span first, second;
     auto one = timed(env, "a.example", a.baseUrl(), first);
     auto other = timed(env, "b.example", b.baseUrl(), second);
     runTask(both(std::move(one), std::move(other)));
-    ASSERT_EQ(arrivals.size(), 2u);
-    EXPECT_LT(std::abs(arrivals[1] - arrivals[0]), 100);
+    EXPECT_EQ(a.requests().size() + b.requests().size(), 2u);
+    EXPECT_EQ(together, 2) << "the requests to the two hosts overlapped";
     EXPECT_TRUE(env.clock.waits.empty()) << "neither host waited for the other";
 }
 
@@ -132,11 +134,11 @@ TEST(RequestGate, EveryRequestSetsTheGapAndJitterIsClamped)
         });
         // a failing request sets the gap too
         EXPECT_TRUE(get(env, server.baseUrl() + "missing").failure);
-        const qint64 before = env.clock.elapsed();
+        const qint64 before = env.clock.elapsedTime();
         EXPECT_TRUE(get(env, server.baseUrl()).response);
         ASSERT_EQ(env.clock.waits.size(), 1u) << c.jitter;
         EXPECT_EQ(env.clock.waits[0], c.gap) << c.jitter;
-        EXPECT_EQ(env.clock.elapsed() - before, c.gap);
+        EXPECT_EQ(env.clock.elapsedTime() - before, c.gap);
     }
 }
 
@@ -176,7 +178,7 @@ TEST(RequestGate, FailureTable)
     for (const auto& c : cases) {
         ProviderEnv env;
         HttpTestServer server([&](const ServedRequest&) { return c.reply(); });
-        const qint64 now = env.wall.now();
+        const qint64 now = env.clock.now();
         const auto outcome = get(env, server.baseUrl(), false, std::chrono::milliseconds(300));
         ASSERT_TRUE(outcome.failure) << c.name;
         const auto& failure = *outcome.failure;
@@ -284,7 +286,7 @@ TEST(RequestGate, RateLimitsDoubleToTheCapAndDecayAfterADay)
     const qint64 minute = 60'000;
     const qint64 expected[] = {5, 10, 20, 40, 60, 60, 60};
     for (const qint64 minutes : expected) {
-        const qint64 now = env.wall.now();
+        const qint64 now = env.clock.now();
         const auto outcome = get(env, server.baseUrl());
         ASSERT_TRUE(outcome.failure);
         EXPECT_EQ(outcome.failure->retryAt(), now + minutes * minute);
@@ -294,7 +296,7 @@ TEST(RequestGate, RateLimitsDoubleToTheCapAndDecayAfterADay)
     EXPECT_EQ(env.throttle.read("127.0.0.1").limitStrikes, 7);
 
     env.clock.advance(24 * 60 * minute);
-    const qint64 now = env.wall.now();
+    const qint64 now = env.clock.now();
     const auto fresh = get(env, server.baseUrl());
     ASSERT_TRUE(fresh.failure);
     EXPECT_EQ(fresh.failure->retryAt(), now + 5 * minute) << "a day later the back-off starts again";
@@ -315,7 +317,7 @@ TEST(RequestGate, PausesAndSpacingSurviveARestart)
     const auto paused = get(env, server.baseUrl());
     ASSERT_TRUE(paused.failure);
     EXPECT_EQ(paused.failure->message(), S().errRequestsPaused(1));
-    EXPECT_EQ(paused.failure->retryAt(), env.wall.now() + 1000);
+    EXPECT_EQ(paused.failure->retryAt(), env.clock.now() + 1000);
     EXPECT_EQ(answered, 1) << "the paused request never reached the server";
 
     env.clock.advance(1000);
@@ -334,19 +336,19 @@ TEST(RequestGate, PausedHostRefusesAtOnceWithSecondsRoundedUp)
 {
     ProviderEnv env;
     env.throttle.update("Example.COM", [&](ProviderThrottleState state) {
-        state.cooldownUntil = env.wall.now() + 1001;
+        state.cooldownUntil = env.clock.now() + 1001;
         return state;
     });
     bool ran = false;
     try {
-        runTask(env.gate->execute<void>("example.com", [&]() -> QCoro::Task<void> {
+        runTask(env.gate().execute<void>("example.com", [&]() -> QCoro::Task<void> {
             ran = true;
             co_return;
         }));
         FAIL() << "not paused";
     } catch (const ProviderException& failure) {
         EXPECT_EQ(failure.message(), S().errRequestsPaused(2));
-        EXPECT_EQ(failure.retryAt(), env.wall.now() + 1001);
+        EXPECT_EQ(failure.retryAt(), env.clock.now() + 1001);
     }
     EXPECT_FALSE(ran);
     EXPECT_EQ(env.throttle.read("example.com").nextRequestAt, 0) << "no gap recorded for a refused request";

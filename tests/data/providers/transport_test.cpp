@@ -1,5 +1,5 @@
-#include "data/http.h"
-#include "data/provider_errors.h"
+#include "data/providers/http.h"
+#include "data/providers/provider_errors.h"
 #include "support/event_loop.h"
 #include "support/fake/http_server.h"
 

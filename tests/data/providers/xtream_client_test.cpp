@@ -1,9 +1,9 @@
-#include "provider_env.h"
+#include "data/providers/provider_env.h"
 
-#include "data/provider_errors.h"
+#include "data/providers/provider_errors.h"
 #include "support/event_loop.h"
 #include "support/fake/fake_provider.h"
-#include "ui/message_table.h"
+#include "text/message_table.h"
 
 #include <gtest/gtest.h>
 

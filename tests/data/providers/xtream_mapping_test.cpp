@@ -1,9 +1,9 @@
-#include "provider_env.h"
+#include "support/printers.h"
 
-#include "data/provider_errors.h"
-#include "data/xtream_client.h"
-#include "data/xtream_mapping.h"
-#include "ui/message_table.h"
+#include "data/providers/provider_errors.h"
+#include "data/providers/xtream_client.h"
+#include "data/providers/xtream_mapping.h"
+#include "text/message_table.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
-#include "provider_env.h"
+#include "support/printers.h"
 
-#include "data/errors.h"
-#include "data/models.h"
-#include "data/xtream_urls.h"
-#include "ui/message_table.h"
+#include "core/errors.h"
+#include "core/models.h"
+#include "data/providers/xtream_urls.h"
+#include "text/message_table.h"
 
 #include <gtest/gtest.h>
 

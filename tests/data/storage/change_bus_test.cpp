@@ -1,4 +1,4 @@
-#include "data/change_bus.h"
+#include "data/storage/change_bus.h"
 #include "support/event_loop.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "data/database.h"
-#include "data/errors.h"
-#include "data/key_value_store.h"
+#include "data/storage/database.h"
+#include "core/errors.h"
+#include "data/storage/key_value_store.h"
 #include "support/event_loop.h"
 #include "support/temp_data_dir.h"
 

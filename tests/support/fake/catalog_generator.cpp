@@ -1,6 +1,6 @@
 #include "catalog_generator.h"
 
-#include "data/models.h"
+#include "core/models.h"
 
 #include <QDateTime>
 

@@ -1,6 +1,6 @@
 #include "fake_provider.h"
 
-#include "data/models.h"
+#include "core/models.h"
 
 #include <QDateTime>
 #include <QJsonDocument>

@@ -204,6 +204,33 @@ void HttpTestServer::readRequest(Connection* connection)
     answer(connection, request);
 }
 
+// Serves a single byte range the way players and download resumption ask for one: "first-last",
+// "first-" or the last n bytes ("-n").
+static void answerRange(ServerReply& reply, QByteArray& whole, const QByteArray& range)
+{
+    reply.header("Accept-Ranges", "bytes");
+    if (!range.startsWith("bytes="))
+        return;
+    const QList<QByteArray> bounds = range.mid(6).split('-');
+    const qint64 size = whole.size();
+    qint64 first = bounds.value(0).toLongLong();
+    qint64 last = bounds.value(1).isEmpty() ? size - 1 : std::min(bounds.value(1).toLongLong(), size - 1);
+    if (bounds.value(0).isEmpty()) {
+        first = std::max<qint64>(size - bounds.value(1).toLongLong(), 0);
+        last = size - 1;
+    }
+    if (first >= size || first > last) {
+        reply.status = 416;
+        reply.header("Content-Range", "bytes */" + QByteArray::number(size));
+        whole.clear();
+        return;
+    }
+    reply.status = 206;
+    reply.header("Content-Range", "bytes " + QByteArray::number(first) + "-" + QByteArray::number(last) + "/"
+                                      + QByteArray::number(size));
+    whole = whole.mid(first, last - first + 1);
+}
+
 void HttpTestServer::answer(Connection* connection, const ServedRequest& request)
 {
     connection->reply = handler_(request);
@@ -216,30 +243,15 @@ void HttpTestServer::answer(Connection* connection, const ServedRequest& request
     }
     if (!reply.filePath.isEmpty()) {
         QFile file(reply.filePath);
-        if (!file.open(QIODevice::ReadOnly)) {
+        if (!file.open(QIODevice::ReadOnly))
             reply = ServerReply::error(404);
-        } else {
+        else
             connection->whole = file.readAll();
-            reply.header("Accept-Ranges", "bytes");
-            const QByteArray range = request.headers.value("range");
-            if (range.startsWith("bytes=")) {
-                const QList<QByteArray> bounds = range.mid(6).split('-');
-                const qint64 size = connection->whole->size();
-                const qint64 first = bounds.value(0).toLongLong();
-                const qint64 last = bounds.value(1).isEmpty() ? size - 1 : std::min(bounds.value(1).toLongLong(), size - 1);
-                if (first >= size || first > last) {
-                    reply.status = 416;
-                    reply.header("Content-Range", "bytes */" + QByteArray::number(size));
-                    connection->whole = QByteArray();
-                } else {
-                    reply.status = 206;
-                    reply.header("Content-Range", "bytes " + QByteArray::number(first) + "-" + QByteArray::number(last)
-                                                      + "/" + QByteArray::number(size));
-                    connection->whole = connection->whole->mid(first, last - first + 1);
-                }
-            }
-        }
+    } else if (reply.ranges) {
+        connection->whole = connection->slice(0, reply.bodySize());
     }
+    if (connection->whole && (reply.ranges || !reply.filePath.isEmpty()))
+        answerRange(reply, *connection->whole, request.headers.value("range"));
     if (reply.gzip != ServerReply::Gzip::none) {
         connection->whole = gzipBytes(connection->slice(0, connection->whole ? connection->whole->size() : reply.bodySize()));
         if (reply.gzip == ServerReply::Gzip::encoded)

@@ -43,6 +43,8 @@ struct ServerReply {
     QByteArray suffix;
     // Serve this file instead (honours Range requests).
     QString filePath;
+    // Honour Range requests for the body as well.
+    bool ranges = false;
 
     // Misbehaviour.
     int delayMs = 0;              // wait before the head

@@ -1,0 +1,24 @@
+#include "core/mutex.h"
+
+#include <QTimer>
+
+void Mutex::release()
+{
+    if (waiters_.empty()) {
+        locked_ = false;
+        return;
+    }
+    const auto next = waiters_.front();
+    waiters_.pop_front();
+    // Resumed from the event loop rather than inside the finishing action, so a long queue of
+    // actions that complete at once never nests on the stack.
+    QTimer::singleShot(0, [next] { next.resume(); });
+}
+
+Mutex& KeyedMutex::mutexFor(const QString& key)
+{
+    auto& entry = mutexes_[key];
+    if (!entry)
+        entry = std::make_shared<Mutex>();
+    return *entry;
+}

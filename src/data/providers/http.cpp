@@ -1,0 +1,247 @@
+#include "data/providers/http.h"
+
+#include "data/providers/provider_errors.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QDeadlineTimer>
+#include <QTimer>
+#include <qcoro/qcoronetworkreply.h>
+
+namespace {
+
+// The length of the part of the bytes that does not end inside a multibyte UTF-8 sequence;
+// malformed bytes count as complete (they decode to U+FFFD).
+qsizetype completeUtf8Length(const QByteArray& bytes)
+{
+    const qsizetype size = bytes.size();
+    for (qsizetype back = 1; back <= 3 && back <= size; ++back) {
+        const auto byte = static_cast<uchar>(bytes[size - back]);
+        if ((byte & 0xC0) == 0x80)
+            continue;
+        const int length = byte >= 0xF5 ? 1 : byte >= 0xF0 ? 4 : byte >= 0xE0 ? 3 : byte >= 0xC2 ? 2 : 1;
+        return length > back ? size - back : size;
+    }
+    return size;
+}
+
+constexpr auto userAgent = "OLVA/1.0 (Desktop)";
+constexpr int connectTimeoutMs = 20'000;
+constexpr int maxRedirects = 5;
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply* reply) const
+    {
+        reply->disconnect();
+        reply->deleteLater();
+    }
+};
+
+// Everything one exchange collects while the reply runs.
+struct Exchange {
+    const HttpRequest* request = nullptr;
+    QNetworkReply* reply = nullptr;
+    // bytes of a multibyte sequence cut off at the end of the last piece
+    QByteArray pending;
+    QByteArray collected;
+    bool timedOut = false;
+    bool tls = false;
+    // the body outgrew the limit
+    bool broken = false;
+    std::exception_ptr chunkFailure;
+
+    int status() const { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
+    bool streaming(int code) const { return (request->onChunk || request->onBytes) && code >= 200 && code < 300; }
+
+    void fail()
+    {
+        reply->abort();
+    }
+
+    void readAvailable()
+    {
+        const QByteArray piece = reply->readAll();
+        if (piece.isEmpty() || chunkFailure || broken)
+            return;
+        const int code = status();
+        if (streaming(code) && request->onBytes) {
+            deliverBytes(piece);
+        } else if (streaming(code)) {
+            pending.append(piece);
+            const qsizetype complete = completeUtf8Length(pending);
+            const QString text = QString::fromUtf8(pending.constData(), complete);
+            pending.remove(0, complete);
+            deliver(text);
+        } else if (code < 400) {
+            if (collected.size() + piece.size() > IoTransport::maxCollectedBytes) {
+                broken = true;
+                collected.clear();
+                fail();
+                return;
+            }
+            collected.append(piece);
+        }
+    }
+
+    void deliverBytes(const QByteArray& bytes)
+    {
+        try {
+            request->onBytes(bytes);
+        } catch (...) {
+            chunkFailure = std::current_exception();
+            fail();
+        }
+    }
+
+    void deliver(const QString& text)
+    {
+        if (text.isEmpty() || chunkFailure)
+            return;
+        try {
+            request->onChunk(text);
+        } catch (...) {
+            chunkFailure = std::current_exception();
+            fail();
+        }
+    }
+
+    // A sequence still cut off when the body ends reads as a replacement character.
+    void finishStream()
+    {
+        if (!pending.isEmpty())
+            deliver(QString::fromUtf8(pending));
+        pending.clear();
+    }
+};
+
+// Status errors are answers, not transport failures: the reply carries a status and a body.
+bool isHttpStatusError(QNetworkReply::NetworkError error)
+{
+    return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
+        || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError)
+        || error == QNetworkReply::ProtocolInvalidOperationError;
+}
+
+} // namespace
+
+std::optional<QString> HttpResponse::header(const QByteArray& name) const
+{
+    for (const auto& [key, value] : headers)
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return QString::fromLatin1(value);
+    return std::nullopt;
+}
+
+IoTransport::IoTransport() : manager_(std::make_unique<QNetworkAccessManager>())
+{
+    manager_->setAutoDeleteReplies(false);
+    // redirects are followed by call() itself, so it can stop before leaving the origin
+    manager_->setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
+}
+
+IoTransport::~IoTransport() = default;
+
+HttpTransport IoTransport::function()
+{
+    return [this](HttpRequest request) { return call(std::move(request)); };
+}
+
+QCoro::Task<HttpResponse> IoTransport::call(HttpRequest request)
+{
+    // one deadline for the whole exchange, redirects included
+    QDeadlineTimer deadline(std::max<qint64>(request.timeout.count(), 0));
+    QUrl url(request.url);
+    for (int redirects = 0;; ++redirects) {
+        HttpResponse response = co_await fetchOnce(request, url, deadline);
+        const auto location = response.header("Location");
+        const bool redirect = response.statusCode >= 300 && response.statusCode < 400 && response.statusCode != 304
+            && location && !location->isEmpty();
+        if (!redirect)
+            co_return response;
+        const QUrl target = url.resolved(QUrl(*location));
+        const bool sameOrigin = target.host().compare(url.host(), Qt::CaseInsensitive) == 0
+            && target.scheme().compare(url.scheme(), Qt::CaseInsensitive) == 0;
+        if (!request.redirectsLeaveOrigin && !sameOrigin) {
+            response.url = target;
+            co_return response;
+        }
+        // never from HTTPS down to plain HTTP, and never more than five hops
+        const bool lessSafe = url.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
+        if (redirects == maxRedirects || lessSafe || !target.isValid())
+            throw TransportError::failure();
+        url = target;
+    }
+}
+
+QCoro::Task<HttpResponse> IoTransport::fetchOnce(const HttpRequest& request, QUrl url, QDeadlineTimer deadline)
+{
+    QNetworkRequest platform(url);
+    platform.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    platform.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(userAgent));
+    // the body size cap guards memory; the ratio check would refuse legitimately repetitive guides
+    platform.setDecompressedSafetyCheckThreshold(-1);
+    for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it)
+        platform.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
+
+    Exchange exchange;
+    exchange.request = &request;
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(manager_->get(platform));
+    exchange.reply = reply.get();
+
+    QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&exchange] { exchange.readAvailable(); });
+    QObject::connect(reply.get(), &QNetworkReply::sslErrors, reply.get(), [&exchange] { exchange.tls = true; });
+
+    QTimer whole;
+    whole.setSingleShot(true);
+    QObject::connect(&whole, &QTimer::timeout, reply.get(), [&exchange] {
+        exchange.timedOut = true;
+        exchange.fail();
+    });
+    whole.start(std::chrono::milliseconds(std::max<qint64>(deadline.remainingTime(), 0)));
+
+    // the platform client has no connection time-out of its own: count from the first connect
+    // attempt until the request is on the wire
+    QTimer connecting;
+    connecting.setSingleShot(true);
+    QObject::connect(&connecting, &QTimer::timeout, reply.get(), [&exchange] {
+        exchange.timedOut = true;
+        exchange.fail();
+    });
+    QObject::connect(reply.get(), &QNetworkReply::socketStartedConnecting, &connecting,
+                     [&connecting] { connecting.start(connectTimeoutMs); });
+    QObject::connect(reply.get(), &QNetworkReply::requestSent, &connecting, [&connecting] { connecting.stop(); });
+
+    if (!reply->isFinished())
+        co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
+    whole.stop();
+    connecting.stop();
+    exchange.readAvailable();
+
+    if (exchange.chunkFailure)
+        std::rethrow_exception(exchange.chunkFailure);
+    if (exchange.timedOut)
+        throw TransportError::timedOut();
+    if (exchange.broken)
+        throw TransportError::failure();
+
+    const auto error = reply->error();
+    const int status = exchange.status();
+    if (error != QNetworkReply::NoError) {
+        if (exchange.tls || error == QNetworkReply::SslHandshakeFailedError)
+            throw TransportError::tls();
+        if (status <= 0 || !isHttpStatusError(error))
+            throw TransportError::failure();
+    }
+    exchange.finishStream();
+    if (exchange.chunkFailure)
+        std::rethrow_exception(exchange.chunkFailure);
+
+    HttpResponse response;
+    response.statusCode = status;
+    response.url = url;
+    response.headers = reply->rawHeaderPairs();
+    if (status < 400 && !exchange.streaming(status))
+        response.body = std::move(exchange.collected);
+    co_return response;
+}

@@ -1,0 +1,74 @@
+#pragma once
+
+// The HTTP GET transport every provider and metadata request goes through.
+
+#include "data/providers/http_transport.h"
+
+#include <QByteArray>
+#include <QDeadlineTimer>
+#include <QList>
+#include <QMap>
+#include <QPair>
+#include <QString>
+#include <QUrl>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <qcoro/qcorotask.h>
+
+class QNetworkAccessManager;
+
+struct HttpRequest {
+    QString url;
+    // Extra request headers.
+    QMap<QString, QString> headers;
+    // Limit for the whole exchange, from connecting until the last body byte.
+    std::chrono::milliseconds timeout{90'000};
+    // When set, a successful (2xx) body is not collected but handed over piece by piece as it
+    // arrives, decoded as UTF-8. A failure thrown here aborts the exchange and reaches the caller.
+    std::function<void(const QString&)> onChunk;
+    // Like onChunk, but the body's bytes as they arrive, undecoded (a guide may be a gzip file).
+    std::function<void(QByteArrayView)> onBytes;
+    // When false, redirects are followed only within the request's host and scheme; a redirect
+    // elsewhere ends the exchange with its 3xx status and the target as the final URL, so the
+    // request (and any login in its query) never reaches a server the viewer did not name.
+    bool redirectsLeaveOrigin = true;
+};
+
+struct HttpResponse {
+    int statusCode = 0;
+    // The body as UTF-8 bytes; empty when it was streamed to onChunk or the status is 400 or more.
+    // Use text() for the decoded form, in which malformed bytes read as U+FFFD.
+    QByteArray body;
+    // Final URL after redirects.
+    QUrl url;
+    QList<QPair<QByteArray, QByteArray>> headers;
+
+    QString text() const { return QString::fromUtf8(body); }
+    // The single value of a response header (name matched without regard to case), or none.
+    std::optional<QString> header(const QByteArray& name) const;
+};
+
+
+// GET over one platform HTTP client: user agent "OLVA/1.0 (Desktop)", 20-second connection
+// time-out, transparent gzip, at most 5 redirects, certificate verification always on.
+// Raises TransportError for time-outs, TLS failures and socket or protocol failures.
+class IoTransport {
+public:
+    IoTransport();
+    ~IoTransport();
+    IoTransport(const IoTransport&) = delete;
+    IoTransport& operator=(const IoTransport&) = delete;
+
+    QCoro::Task<HttpResponse> call(HttpRequest request);
+    // This transport as a function value; the transport must outlive it.
+    HttpTransport function();
+
+    // Collected bodies larger than this fail as a transport failure instead of exhausting memory.
+    static constexpr qint64 maxCollectedBytes = qint64(1) << 30;
+
+private:
+    QCoro::Task<HttpResponse> fetchOnce(const HttpRequest& request, QUrl url, QDeadlineTimer deadline);
+    std::unique_ptr<QNetworkAccessManager> manager_;
+};

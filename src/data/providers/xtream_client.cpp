@@ -1,0 +1,99 @@
+#include "data/providers/xtream_client.h"
+
+#include "data/providers/provider_errors.h"
+#include "data/providers/request_gate.h"
+#include "data/providers/xtream_mapping.h"
+#include "text/message_table.h"
+
+#include <QSet>
+
+namespace {
+
+constexpr std::chrono::seconds apiTimeout{90};
+
+// Whatever went wrong becomes a ProviderException; failures the gate already turned into one pass.
+ProviderException providerFailure(std::exception_ptr failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const ProviderException& error) {
+        return error;
+    } catch (const ProviderHttpFailure& error) {
+        const int status = error.statusCode();
+        const QString message = status == 401 || status == 403 ? S().errCredentialsRejected.str()
+                                                               : S().errProviderHttp(status);
+        return ProviderException(message, {.retryable = status == 429 || status >= 500, .statusCode = status});
+    } catch (const TransportError&) {
+        return ProviderException(S().errConnect, {.retryable = true, .cause = failure});
+    } catch (...) {
+        // not JSON, the wrong shape, or a body too large to read
+        return ProviderException(S().errUnsupportedResponse, {.cause = failure});
+    }
+}
+
+QueryPairs actionQuery(const QString& action)
+{
+    return {{QStringLiteral("action"), action}};
+}
+
+} // namespace
+
+HttpXtreamClient::HttpXtreamClient(ProviderRequestGate& gate, HttpTransport transport)
+    : gate_(gate), transport_(std::move(transport))
+{
+}
+
+QCoro::Task<QByteArray> HttpXtreamClient::fetch(QString baseUrl, Credentials credentials, QueryPairs extra)
+{
+    QueryPairs pairs{{QStringLiteral("username"), credentials.username},
+                     {QStringLiteral("password"), credentials.password}};
+    pairs.insert(pairs.end(), extra.begin(), extra.end());
+    HttpRequest request;
+    request.url = withQuery(baseUrl + QStringLiteral("player_api.php"), pairs);
+    request.timeout = apiTimeout;
+    const HttpResponse response = co_await gatedGet(gate_, transport_, request, S().errCrossServer);
+    co_return response.body;
+}
+
+QCoro::Task<void> HttpXtreamClient::validate(QString baseUrl, Credentials credentials, std::optional<QString>)
+{
+    try {
+        const QByteArray body = co_await fetch(baseUrl, credentials, {});
+        XtreamMapping::checkAccount(body);
+    } catch (...) {
+        throw providerFailure(std::current_exception());
+    }
+}
+
+QCoro::Task<LibrarySnapshot> HttpXtreamClient::library(QString playlistId, QString baseUrl, Credentials credentials,
+                                                       Library library)
+{
+    try {
+        const auto& info = LibraryInfo::of(library);
+        const QByteArray categoryBody = co_await fetch(baseUrl, credentials, actionQuery(info.categoriesAction));
+        auto categories = XtreamMapping::categories(categoryBody, playlistId, library);
+        QSet<QString> categoryIds;
+        for (const auto& category : categories)
+            categoryIds.insert(category.id);
+        const QByteArray titleBody = co_await fetch(baseUrl, credentials, actionQuery(info.titlesAction));
+        auto items = XtreamMapping::titles(titleBody, playlistId, library, categoryIds);
+        co_return XtreamMapping::snapshot(playlistId, library, std::move(categories), std::move(items));
+    } catch (...) {
+        throw providerFailure(std::current_exception());
+    }
+}
+
+QCoro::Task<DetailSnapshot> HttpXtreamClient::details(QString baseUrl, Credentials credentials, ItemRow item)
+{
+    if (item.kind == ContentKind::LIVE || item.kind == ContentKind::EPISODE)
+        co_return DetailSnapshot{item.description, std::nullopt, std::nullopt};
+    try {
+        const bool series = item.kind == ContentKind::SERIES;
+        QueryPairs query = actionQuery(series ? QStringLiteral("get_series_info") : QStringLiteral("get_vod_info"));
+        query.emplace_back(series ? QStringLiteral("series_id") : QStringLiteral("vod_id"), item.remoteId);
+        const QByteArray body = co_await fetch(baseUrl, credentials, query);
+        co_return XtreamMapping::details(body, item);
+    } catch (...) {
+        throw providerFailure(std::current_exception());
+    }
+}

@@ -1,0 +1,157 @@
+#include "ui/app_launcher.h"
+#include "ui/qml_engine_setup.h"
+#include "state/startup_rules.h"
+#include "support/event_loop.h"
+#include "support/temp_data_dir.h"
+#include "support/test_clock.h"
+#include "text/message_table.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQmlComponent>
+#include <QQmlContext>
+#include <QQmlProperty>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <gtest/gtest.h>
+
+namespace {
+QQuickItem* findItem(QObject* root, const char* objectName)
+{
+    return root->findChild<QQuickItem*>(QString::fromLatin1(objectName));
+}
+
+bool shown(QQuickItem* item)
+{
+    return item && item->isVisible();
+}
+
+void expectWindowFrame(QQuickWindow* window)
+{
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->size(), QSize(1440, 900));
+    EXPECT_EQ(window->minimumSize(), QSize(800, 560));
+    EXPECT_EQ(window->title(), "OLVA");
+    EXPECT_EQ(window->color(), QColor(0x0B, 0x0D, 0x13));
+}
+
+void expectStorageFailurePage(AppLauncher& launcher)
+{
+    EXPECT_EQ(launcher.phase(), AppLauncher::Phase::StorageFailed);
+    auto* window = launcher.window();
+    expectWindowFrame(window);
+    auto* message = findItem(window, "storageFailedMessage");
+    ASSERT_TRUE(processEventsUntil([&] { return (message = findItem(window, "storageFailedMessage")); }));
+    EXPECT_EQ(message->property("title").toString(),
+              "Could not open OLVA's storage on this computer. Check that the disk is not full, then restart OLVA.");
+    EXPECT_EQ(message->property("tone").toString(), "error");
+    EXPECT_EQ(message->property("icon").toString(), "alert");
+    EXPECT_EQ(findItem(window, "startupRetry"), nullptr) << "the failure page offers no retry";
+    EXPECT_EQ(findItem(window, "placeholderRoot"), nullptr);
+}
+}
+
+TEST(Startup, UnopenableDatabaseShowsStorageFailurePage)
+{
+    TempDataDir dir;
+    // a directory where the database file should be
+    ASSERT_TRUE(QDir().mkpath(dir.appDataPath() + "/olva.db"));
+    AppLauncher launcher;
+    launcher.showWindow();
+    runTask(launcher.start());
+    expectStorageFailurePage(launcher);
+}
+
+TEST(Startup, FailurePageFollowsTheLanguageAndItsDirection)
+{
+    TempDataDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.appDataPath() + "/olva.db"));
+    applyLanguage("ar");
+    AppLauncher launcher;
+    launcher.showWindow();
+    runTask(launcher.start());
+    auto* window = launcher.window();
+    auto* message = findItem(window, "storageFailedMessage");
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->property("title").toString(), S().storageFailed.str());
+    EXPECT_NE(S().storageFailed.str(), tables::en()->storageFailed.str());
+    auto* boundary = findItem(window, "debugBoundary");
+    ASSERT_NE(boundary, nullptr);
+    EXPECT_EQ(QQmlProperty::read(boundary, "LayoutMirroring.enabled", qmlContext(boundary)).toBool(), true);
+    applyLanguage("en");
+}
+
+TEST(Startup, CorruptDatabaseShowsFailurePageAndIsKept)
+{
+    TempDataDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.appDataPath()));
+    const QByteArray junk = QByteArray(8192, '\x5a');
+    QFile file(dir.appDataPath() + "/olva.db");
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(junk);
+    file.close();
+
+    AppLauncher launcher;
+    launcher.showWindow();
+    runTask(launcher.start());
+    expectStorageFailurePage(launcher);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), junk);
+}
+
+TEST(Startup, DataDirectoryThatCannotBeCreatedShowsFailurePage)
+{
+    TempDataDir dir;
+    // the data home is a plain file, so no directory can be made below it
+    QFile blocker(dir.path() + "/blocked");
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    qputenv("XDG_DATA_HOME", (dir.path() + "/blocked").toUtf8());
+    AppLauncher launcher;
+    launcher.showWindow();
+    runTask(launcher.start());
+    expectStorageFailurePage(launcher);
+}
+
+TEST(Startup, SuccessfulStartCreatesTheDatabaseAndShowsTheRootView)
+{
+    TempDataDir dir;
+    AppLauncher launcher;
+    launcher.showWindow();
+    runTask(launcher.start());
+    EXPECT_EQ(launcher.phase(), AppLauncher::Phase::Ready);
+    ASSERT_NE(launcher.services(), nullptr);
+    EXPECT_TRUE(QFile::exists(dir.appDataPath() + "/olva.db"));
+    auto* window = launcher.window();
+    expectWindowFrame(window);
+    EXPECT_TRUE(processEventsUntil([&] { return findItem(window, "placeholderRoot") != nullptr; }));
+    EXPECT_EQ(findItem(window, "storageFailedPage"), nullptr);
+}
+
+TEST(StartupScreen, CountsFromTheFirstShowingAndOffersRetryWhenSlow)
+{
+    TestClock clock;
+    const qint64 launched = StartupRules::launchedAt();
+    QQmlEngine engine;
+    configureQmlEngine(engine);
+    QQmlComponent component(&engine, QUrl("qrc:/Olva/qml/screens/StartupScreen.qml"));
+    auto create = [&](qint64 elapsed, bool playlists) {
+        clock.set(launched + elapsed);
+        std::unique_ptr<QObject> screen(component.createWithInitialProperties({{"playlistsStage", playlists}}));
+        EXPECT_NE(screen, nullptr) << component.errorString().toStdString();
+        return screen;
+    };
+
+    auto early = create(2500, false);
+    EXPECT_EQ(findItem(early.get(), "startupStage")->property("text").toString(), "Loading profiles…");
+    EXPECT_FALSE(shown(findItem(early.get(), "startupElapsed")));
+    EXPECT_FALSE(findItem(early.get(), "startupRetry")->isVisible());
+
+    // a later screen of the playlists stage keeps counting from the first showing
+    auto later = create(20000, true);
+    EXPECT_EQ(findItem(later.get(), "startupStage")->property("text").toString(), "Loading playlists…");
+    EXPECT_EQ(findItem(later.get(), "startupElapsed")->property("text").toString(), "20 s");
+    EXPECT_TRUE(findItem(later.get(), "startupRetry")->property("visible").toBool());
+    EXPECT_TRUE(findItem(later.get(), "startupSlow")->property("visible").toBool());
+}
