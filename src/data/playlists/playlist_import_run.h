@@ -3,7 +3,7 @@
 // One import in progress: its progress reports and its cancellation. Provider calls are raced
 // against the cancel, so a cancel takes effect at once and a late provider answer is dropped.
 
-#include "data/playlists/playlist_repository.h"
+#include "data/playlists/playlist_progress.h"
 #include "data/providers/provider_errors.h"
 #include "text/message_table.h"
 
@@ -15,7 +15,7 @@
 struct ImportRun {
     QString playlistId;
     QString name;
-    PlaylistRepository::ProgressCallback onProgress;
+    ImportProgressCallback onProgress;
     std::optional<Library> library;
     std::vector<Library> completed;
     int itemCount = 0;

@@ -1,149 +1,135 @@
 #include "data/playlists/playlist_repository.h"
 
-#include "core/clock.h"
+#include "data/browsing/sorting.h"
 #include "data/crypto/credential_cipher.h"
-#include "data/crypto/credentials_json.h"
-#include "data/storage/database.h"
-#include "core/errors.h"
 #include "data/m3u/m3u_client.h"
 #include "data/m3u/m3u_snapshot_store.h"
-#include "data/playlists/playlist_meta.h"
-#include "data/playlists/playlist_import_run.h"
-#include "data/providers/provider_errors.h"
-#include "data/storage/sqlite.h"
-#include "data/sync/sync_journal.h"
-#include "data/providers/xtream_client.h"
-#include "text/message_table.h"
-
-#include <algorithm>
+#include "data/playlists/catalog_imports.h"
+#include "data/playlists/playlist_accounts.h"
 
 PlaylistRepository::PlaylistRepository(AppDatabase& database, FileKeyCredentialCipher& cipher, XtreamClient& xtream,
                                        M3uClient& m3u)
-    : database_(database), cipher_(cipher), xtream_(xtream), m3u_(m3u), journal_(&NoJournal::instance()),
-      m3uStore_(std::make_unique<SealedM3uStore>(database, cipher))
+    : m3u_(m3u), m3uStore_(std::make_unique<SealedM3uStore>(database, cipher)),
+      catalog_(std::make_unique<CatalogReader>(database)),
+      imports_(std::make_unique<CatalogImports>(database, cipher, xtream, m3u, *catalog_)),
+      accounts_(std::make_unique<PlaylistAccounts>(database, cipher, xtream, m3u, *imports_, *catalog_))
 {
     m3u_.setStore(m3uStore_.get());
-    unsubscribe_ = database_.changes().subscribe([this](StoreSet stores) {
-        if (stores.contains(Store::items))
-            summaries_.clear();
-    });
 }
 
 PlaylistRepository::~PlaylistRepository()
 {
-    if (unsubscribe_)
-        unsubscribe_();
     m3u_.setStore(nullptr);
+}
+
+void PlaylistRepository::setJournal(SyncJournal& journal)
+{
+    accounts_->setJournal(journal);
+}
+
+void PlaylistRepository::setDeletionHook(DeletionHook hook)
+{
+    accounts_->setDeletionHook(std::move(hook));
+}
+
+QString PlaylistRepository::validName(const QString& name)
+{
+    return PlaylistAccounts::validName(name);
 }
 
 QCoro::Task<std::vector<Playlist>> PlaylistRepository::playlists()
 {
-    std::vector<Playlist> result;
-    for (const auto& row : database_.allPlaylists())
-        result.push_back(playlistModel(row));
-    std::stable_sort(result.begin(), result.end(),
-                     [](const Playlist& a, const Playlist& b) { return compareNoCase(a.name, b.name) < 0; });
-    co_return result;
+    co_return accounts_->playlists();
 }
 
-XtreamClient& PlaylistRepository::clientFor(PlaylistType type)
+QCoro::Task<QString> PlaylistRepository::add(PlaylistInput input, ProgressCallback onProgress)
 {
-    if (type == PlaylistType::xtream)
-        return xtream_;
-    return m3u_;
+    return accounts_->add(std::move(input), std::move(onProgress));
 }
 
-QCoro::Task<QByteArray> PlaylistRepository::sealFile(QString text)
+QCoro::Task<bool> PlaylistRepository::update(QString id, PlaylistInput input)
 {
-    auto sealing = cipher_.sealInBackground([text] { return credentialsJson(Credentials{QString(), text}); });
-    co_return co_await std::move(sealing);
+    return accounts_->update(std::move(id), std::move(input));
 }
 
-QCoro::Task<QByteArray> PlaylistRepository::importFile(QString id, QString text)
+QCoro::Task<PlaylistInput> PlaylistRepository::editable(QString id)
 {
-    // Both run on workers side by side: the parse, and the sealed copy kept for later refreshes.
-    auto parsing = m3u_.importText(id, text);
-    auto sealing = sealFile(text);
-    co_await std::move(parsing);
-    co_return co_await std::move(sealing);
+    return accounts_->editable(std::move(id));
 }
 
-QCoro::Task<void> PlaylistRepository::storeNewFile(QString id, QString text)
+QCoro::Task<void> PlaylistRepository::remove(QString id, bool journal)
 {
-    // Writing tens of megabytes takes as long as parsing them: it happens while the parse goes on,
-    // and is taken back when the text turns out not to be a playlist.
-    auto parsing = m3u_.importText(id, text);
-    auto sealing = sealFile(text);
-    const QByteArray sealed = co_await std::move(sealing);
-    database_.putMetaUtf8(PlaylistMeta::m3uFile(id), sealed, false);
-    try {
-        co_await std::move(parsing);
-    } catch (...) {
-        forgetFile(id);
-        throw;
-    }
+    return accounts_->remove(std::move(id), journal);
 }
 
-void PlaylistRepository::forgetFile(const QString& id)
+QCoro::Task<void> PlaylistRepository::sync(QString id, bool force, ProgressCallback onProgress)
 {
-    try {
-        deleteMetaPrefix(PlaylistMeta::m3uFile(id));
-    } catch (...) {
-        // The caller's own failure matters more; the next start removes the leftover.
-    }
+    return imports_->sync(std::move(id), force, false, std::move(onProgress));
 }
 
-void PlaylistRepository::removeOrphanFiles()
+QCoro::Task<void> PlaylistRepository::refreshStale()
 {
-    // A file stored by an add that never reached its playlist row (the process ended in between).
-    const QString prefix = PlaylistMeta::m3uFile(QString());
-    const auto orphans = database_.connection().query(
-        "SELECT key FROM meta WHERE key >= ? AND key < ? AND substr(key, ?) NOT IN (SELECT id FROM playlists)",
-        [](const SqlRow& row) { return row.text("key"); }, prefix, prefix + QChar(0xFFFF), qint64(prefix.size() + 1));
-    for (const QString& key : orphans)
-        if (!adding_.contains(key.mid(prefix.size())))
-            deleteMetaPrefix(key);
+    accounts_->removeLeftoverFiles();
+    auto refreshing = imports_->refreshStale();
+    co_await std::move(refreshing);
 }
 
-QCoro::Task<std::optional<QString>> PlaylistRepository::openSealedText(QString sealed)
+QCoro::Task<void> PlaylistRepository::clearSaved(QString id)
 {
-    try {
-        const auto credentials = co_await cipher_.decrypt(sealed);
-        co_return credentials.password;
-    } catch (...) {
-        co_return std::nullopt;
-    }
+    return accounts_->clearSaved(std::move(id));
 }
 
-QCoro::Task<std::optional<Credentials>> PlaylistRepository::openCredentials(QString sealed)
+void PlaylistRepository::cancelSync(const QString& id)
 {
-    try {
-        co_return co_await cipher_.decrypt(sealed);
-    } catch (...) {
-        co_return std::nullopt;
-    }
+    imports_->cancel(id);
+}
+
+QCoro::Task<void> PlaylistRepository::loadDetails(CatalogItem item, bool force)
+{
+    return imports_->loadDetails(std::move(item), force);
+}
+
+QCoro::Task<CatalogItem> PlaylistRepository::resolvePlayback(CatalogItem item)
+{
+    return accounts_->resolvePlayback(std::move(item));
 }
 
 QCoro::Task<Credentials> PlaylistRepository::readCredentials(PlaylistRow row)
 {
-    auto credentials = co_await openCredentials(row.credentials);
-    if (!credentials)
-        throw ProviderException(S().errUnlockCredentials);
-    co_return *credentials;
+    return accounts_->readCredentials(std::move(row));
 }
 
-void PlaylistRepository::setSyncState(const QString& id, bool syncing, const std::optional<QString>& error)
+QCoro::Task<std::vector<CatalogItem>> PlaylistRepository::episodes(QString seriesId)
 {
-    database_.connection().execute("UPDATE playlists SET syncing = ?, error = ? WHERE id = ?", syncing, error, id);
-    database_.changes().notify({Store::playlists});
+    co_return catalog_->episodes(seriesId);
 }
 
-void PlaylistRepository::deleteMetaPrefix(const QString& prefix)
+QCoro::Task<std::optional<CatalogItem>> PlaylistRepository::item(QString id)
 {
-    database_.connection().execute("DELETE FROM meta WHERE key >= ? AND key < ?", prefix, prefix + QChar(0xFFFF));
+    co_return catalog_->item(id);
 }
 
-void PlaylistRepository::recordPlaylist(const QString& id)
+QCoro::Task<SummarySnapshot> PlaylistRepository::librarySummaries(QString playlistId, Library library)
 {
-    journal_->record(JournalKeys::playlist(id), nowMs());
+    co_return catalog_->summaries(playlistId, library);
+}
+
+QCoro::Task<std::vector<CategorySummary>> PlaylistRepository::categories(QString playlistId, Library library)
+{
+    co_return catalog_->categories(playlistId, library);
+}
+
+QCoro::Task<SortAvailability> PlaylistRepository::sortAvailability(QString playlistId, Library library)
+{
+    co_return catalog_->sortAvailability(playlistId, library);
+}
+
+QCoro::Task<std::optional<SyncDetails>> PlaylistRepository::syncDetails(QString id)
+{
+    return accounts_->syncDetails(std::move(id));
+}
+
+QCoro::Task<RemoteResult> PlaylistRepository::applyRemote(QString id, SyncDetails details)
+{
+    return accounts_->applyRemote(std::move(id), std::move(details));
 }

@@ -192,15 +192,15 @@ TEST(PlaylistQueries, SummariesAreTopLevelInProviderOrderAndFollowChanges)
 {
     SeededEnv env;
     auto movies = runTask(env.playlists.librarySummaries(playlistA, Library::MOVIES));
-    ASSERT_EQ(movies.size(), 2u);
-    EXPECT_EQ(movies[0].remoteId, QStringLiteral("1"));
-    EXPECT_EQ(movies[1].remoteId, QStringLiteral("2"));
-    EXPECT_EQ(runTask(env.playlists.librarySummaries(playlistA, Library::SERIES)).size(), 1u) << "episodes left out";
+    ASSERT_EQ(movies->size(), 2u);
+    EXPECT_EQ((*movies)[0].remoteId, QStringLiteral("1"));
+    EXPECT_EQ((*movies)[1].remoteId, QStringLiteral("2"));
+    EXPECT_EQ(runTask(env.playlists.librarySummaries(playlistA, Library::SERIES))->size(), 1u) << "episodes left out";
 
     env.database->putItem(title(playlistA, Library::MOVIES, QStringLiteral("3"), 2, categoryId(playlistA, Library::MOVIES, 0)));
     env.database->changes().notify({Store::items});
     runOneTurn();
-    EXPECT_EQ(runTask(env.playlists.librarySummaries(playlistA, Library::MOVIES)).size(), 3u);
+    EXPECT_EQ(runTask(env.playlists.librarySummaries(playlistA, Library::MOVIES))->size(), 3u);
 }
 
 TEST(PlaylistQueries, CategoriesCountTheirTitles)

@@ -85,7 +85,8 @@ TEST(PlaylistImport, EachTypeStoresItsCatalogWithProgressInOrder)
         EXPECT_GT(env.count("SELECT COUNT(*) AS n FROM categories WHERE playlistId = ?", id), 0) << c.name;
         EXPECT_EQ(env.database->getMeta(QStringLiteral("sort-fields-v1:") + id), QStringLiteral("yes")) << c.name;
         EXPECT_EQ(env.database->getMeta(QStringLiteral("guide-mapping-v3:") + id), QStringLiteral("yes")) << c.name;
-        for (const auto& item : runTask(env.playlists.librarySummaries(id, Library::LIVE)))
+        const auto live = runTask(env.playlists.librarySummaries(id, Library::LIVE));
+        for (const auto& item : *live)
             EXPECT_TRUE(item.id.startsWith(id + ':'));
     }
 }
@@ -146,8 +147,8 @@ TEST(PlaylistImport, OneLibraryFailingLetsTheOthersImport)
     EXPECT_EQ(reports.back().stage, ImportStage::FAILED);
     EXPECT_EQ(reports.back().error, expected);
     EXPECT_EQ(reports.back().completed, (std::vector<Library>{Library::LIVE, Library::MOVIES}));
-    EXPECT_EQ(runTask(env.playlists.librarySummaries(id, Library::MOVIES)).size(), 12u);
-    EXPECT_TRUE(runTask(env.playlists.librarySummaries(id, Library::SERIES)).empty());
+    EXPECT_EQ(runTask(env.playlists.librarySummaries(id, Library::MOVIES))->size(), 12u);
+    EXPECT_TRUE(runTask(env.playlists.librarySummaries(id, Library::SERIES))->empty());
 }
 
 TEST(PlaylistImport, CancelDuringASlowLibraryEndsAtOnceAndKeepsThePreviousCatalog)
@@ -232,7 +233,7 @@ TEST(PlaylistImport, ReimportKeepsIdentifiersSoFavoritesAndProgressStillMatch)
     for (const auto& input : {env.xtreamInput(), env.m3uLinkInput()}) {
         const QString id = env.add(input);
         const auto before = ids(env, id);
-        const auto movie = runTask(env.playlists.librarySummaries(id, Library::MOVIES)).front();
+        const auto movie = runTask(env.playlists.librarySummaries(id, Library::MOVIES))->front();
         env.database->putFavorite(FavoriteRow{QStringLiteral("p"), id, movie.id, ContentKind::MOVIE, 1});
         runTask(env.playlists.sync(id));
         EXPECT_EQ(ids(env, id), before);
@@ -246,16 +247,16 @@ TEST(PlaylistImport, DetailsSurviveAReimportWithoutADescriptionThatDropsOtherTit
     PlaylistEnv env;
     const QString id = env.add(env.xtreamInput());
     const auto movies = runTask(env.playlists.librarySummaries(id, Library::MOVIES));
-    ASSERT_GE(movies.size(), 2u);
-    const auto& movie = movies.front();
+    ASSERT_GE(movies->size(), 2u);
+    const auto& movie = movies->front();
     runTask(env.playlists.loadDetails(itemModel(movie), true));
     const auto loaded = env.database->item(movie.id).value();
     ASSERT_TRUE(loaded.detailSync);
     ASSERT_FALSE(loaded.description.trimmed().isEmpty());
     auto expected = ids(env, id);
-    std::erase(expected, movies.back().id);
+    std::erase(expected, movies->back().id);
 
-    const QString gone = movies.back().remoteId;
+    const QString gone = movies->back().remoteId;
     env.provider.script(QStringLiteral("get_vod_streams"),
                         ServerReply::json(editedStreams(env, Library::MOVIES, [&](QJsonObject& o) {
                             o.insert(QStringLiteral("plot"), QStringLiteral("  "));
@@ -268,24 +269,48 @@ TEST(PlaylistImport, DetailsSurviveAReimportWithoutADescriptionThatDropsOtherTit
     EXPECT_EQ(ids(env, id), expected) << "exactly the dropped title is removed";
 }
 
+TEST(PlaylistImport, AReimportReplacesTheSummarySnapshotAndLeavesTheOldOneAsItWas)
+{
+    PlaylistEnv env;
+    const QString id = env.add(env.xtreamInput());
+    runOneTurn(); // the import's own change notices
+    const auto first = runTask(env.playlists.librarySummaries(id, Library::MOVIES));
+    EXPECT_EQ(runTask(env.playlists.librarySummaries(id, Library::MOVIES)).get(), first.get())
+        << "nothing changed: not read again";
+    EXPECT_EQ(env.playlists.catalog().summaries(id, Library::MOVIES).get(), first.get());
+    const std::vector<ItemRow> before = *first;
+    ASSERT_GE(before.size(), 2u);
+
+    const QString gone = before.back().remoteId;
+    env.provider.script(QStringLiteral("get_vod_streams"),
+                        ServerReply::json(editedStreams(env, Library::MOVIES, [&](QJsonObject& o) {
+                            return o.value(QStringLiteral("stream_id")).toVariant().toString() != gone;
+                        })));
+    runTask(env.playlists.sync(id));
+    const auto second = runTask(env.playlists.librarySummaries(id, Library::MOVIES));
+    EXPECT_NE(second.get(), first.get());
+    EXPECT_EQ(second->size(), before.size() - 1);
+    EXPECT_TRUE(*first == before) << "a snapshot handed out keeps its rows";
+}
+
 TEST(PlaylistImport, EpisodesOfVanishedSeriesAreRemoved)
 {
     PlaylistEnv env;
     const QString id = env.add(env.xtreamInput());
     const auto series = runTask(env.playlists.librarySummaries(id, Library::SERIES));
-    ASSERT_GE(series.size(), 2u);
-    for (const auto& show : series)
+    ASSERT_GE(series->size(), 2u);
+    for (const auto& show : *series)
         runTask(env.playlists.loadDetails(itemModel(show), true));
-    ASSERT_FALSE(runTask(env.playlists.episodes(series[0].id)).empty());
-    ASSERT_FALSE(runTask(env.playlists.episodes(series[1].id)).empty());
+    ASSERT_FALSE(runTask(env.playlists.episodes((*series)[0].id)).empty());
+    ASSERT_FALSE(runTask(env.playlists.episodes((*series)[1].id)).empty());
 
-    const QString gone = series[0].remoteId;
+    const QString gone = (*series)[0].remoteId;
     env.provider.script(QStringLiteral("get_series"), ServerReply::json(editedStreams(env, Library::SERIES, [&](QJsonObject& o) {
                             return o.value(QStringLiteral("series_id")).toVariant().toString() != gone;
                         })));
     runTask(env.playlists.sync(id));
-    EXPECT_TRUE(runTask(env.playlists.episodes(series[0].id)).empty());
-    EXPECT_FALSE(runTask(env.playlists.episodes(series[1].id)).empty());
+    EXPECT_TRUE(runTask(env.playlists.episodes((*series)[0].id)).empty());
+    EXPECT_FALSE(runTask(env.playlists.episodes((*series)[1].id)).empty());
 }
 
 TEST(PlaylistImport, CredentialsAreStoredOnlySealed)
@@ -393,10 +418,10 @@ TEST(PlaylistPlayback, StreamUrlsComeFromTheProviderType)
     PlaylistEnv env;
     const QString xtream = env.add(env.xtreamInput());
     const QString link = env.add(env.m3uLinkInput());
-    const auto channel = itemModel(runTask(env.playlists.librarySummaries(xtream, Library::LIVE)).front());
+    const auto channel = itemModel(runTask(env.playlists.librarySummaries(xtream, Library::LIVE))->front());
     EXPECT_EQ(runTask(env.playlists.resolvePlayback(channel)).streamUrl,
               env.provider.baseUrl() + QStringLiteral("live/viewer/secret/") + channel.remoteId + QStringLiteral(".ts"));
-    const auto m3uChannel = itemModel(runTask(env.playlists.librarySummaries(link, Library::LIVE)).front());
+    const auto m3uChannel = itemModel(runTask(env.playlists.librarySummaries(link, Library::LIVE))->front());
     EXPECT_TRUE(runTask(env.playlists.resolvePlayback(m3uChannel)).streamUrl.startsWith(env.provider.baseUrl()));
 
     auto removed = channel;

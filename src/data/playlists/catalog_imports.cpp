@@ -1,31 +1,32 @@
-// Importing a playlist's catalog library by library, with progress reports and cancellation.
+#include "data/playlists/catalog_imports.h"
 
 #include "core/clock.h"
-#include "data/storage/database.h"
 #include "data/m3u/m3u_client.h"
+#include "data/playlists/catalog_reader.h"
 #include "data/playlists/playlist_import_run.h"
 #include "data/playlists/playlist_meta.h"
 #include "data/playlists/playlist_store.h"
 #include "data/providers/xtream_client.h"
+#include "data/storage/database.h"
 
 #include <QStringList>
 #include <chrono>
 #include <qcoro/qcorotimer.h>
 
-QCoro::Task<void> PlaylistRepository::sync(QString id, bool force, ProgressCallback onProgress)
+CatalogImports::CatalogImports(AppDatabase& database, FileKeyCredentialCipher& cipher, XtreamClient& xtream,
+                               M3uClient& m3u, CatalogReader& catalog)
+    : database_(database), logins_(cipher), xtream_(xtream), m3u_(m3u), catalog_(catalog)
 {
-    co_await syncCatalog(std::move(id), force, false, std::move(onProgress));
 }
 
-void PlaylistRepository::cancelSync(const QString& id)
+void CatalogImports::cancel(const QString& id)
 {
     const auto runs = imports_.value(id);
     for (const auto& run : runs)
         run->cancel();
 }
 
-QCoro::Task<void> PlaylistRepository::syncCatalog(QString id, bool force, bool skipValidation,
-                                                  ProgressCallback onProgress)
+QCoro::Task<void> CatalogImports::sync(QString id, bool force, bool skipValidation, ImportProgressCallback onProgress)
 {
     auto run = std::make_shared<ImportRun>();
     run->playlistId = id;
@@ -52,7 +53,7 @@ QCoro::Task<void> PlaylistRepository::syncCatalog(QString id, bool force, bool s
     unregister();
 }
 
-QCoro::Task<void> PlaylistRepository::importUnderLock(std::shared_ptr<ImportRun> run, bool force, bool skipValidation)
+QCoro::Task<void> CatalogImports::importUnderLock(std::shared_ptr<ImportRun> run, bool force, bool skipValidation)
 {
     const auto row = database_.playlist(run->playlistId);
     if (!row)
@@ -63,13 +64,14 @@ QCoro::Task<void> PlaylistRepository::importUnderLock(std::shared_ptr<ImportRun>
         setSyncState(row->id, false, cancelled.message());
         throw cancelled;
     }
-    if (!force && row->lastSync && nowMs() - *row->lastSync < staleAfterMs)
+    if (!force && row->lastSync && nowMs() - *row->lastSync < catalogStaleAfterMs)
         co_return;
 
     std::optional<ProviderException> failure;
     try {
         setSyncState(row->id, true, std::nullopt);
-        co_await importLibraries(run, *row, skipValidation);
+        auto importing = importLibraries(run, *row, skipValidation);
+        co_await std::move(importing);
     } catch (const ProviderException& e) {
         failure = e;
     } catch (...) {
@@ -90,10 +92,10 @@ QCoro::Task<void> PlaylistRepository::importUnderLock(std::shared_ptr<ImportRun>
     throw *failure;
 }
 
-QCoro::Task<void> PlaylistRepository::importLibraries(std::shared_ptr<ImportRun> run, PlaylistRow row,
-                                                      bool skipValidation)
+QCoro::Task<void> CatalogImports::importLibraries(std::shared_ptr<ImportRun> run, PlaylistRow row, bool skipValidation)
 {
-    const auto credentials = co_await readCredentials(row);
+    auto reading = logins_.read(row);
+    const auto credentials = co_await std::move(reading);
     auto& client = clientFor(row.type);
     if (!skipValidation) {
         if (row.type != PlaylistType::xtream)
@@ -124,7 +126,7 @@ QCoro::Task<void> PlaylistRepository::importLibraries(std::shared_ptr<ImportRun>
             if (index + 1 < allLibraries.size())
                 prefetched = fetchOf(allLibraries[index + 1]);
             database_.transaction([&] { storeLibrary(database_, row.id, library, snapshot); });
-            summaries_.clear();
+            catalog_.catalogChanged();
             database_.changes().notify({Store::items, Store::categories, Store::meta});
             run->completed.push_back(library);
             run->itemCount += int(snapshot.items.size());
@@ -159,31 +161,81 @@ QCoro::Task<void> PlaylistRepository::importLibraries(std::shared_ptr<ImportRun>
     run->report(ImportStage::COMPLETE);
 }
 
-QCoro::Task<void> PlaylistRepository::refreshStale()
+QCoro::Task<void> CatalogImports::refreshStale()
 {
     auto locked = staleLock_.withLock([this]() -> QCoro::Task<void> { return refreshStaleUnderLock(); });
     co_await std::move(locked);
 }
 
-QCoro::Task<void> PlaylistRepository::refreshStaleUnderLock()
+QCoro::Task<void> CatalogImports::refreshStaleUnderLock()
 {
     if (!interruptedReset_) {
         // Rows still marked syncing were left so by the end of the previous run.
         interruptedReset_ = true;
         database_.connection().execute("UPDATE playlists SET syncing = 0 WHERE syncing != 0");
-        removeOrphanFiles();
         database_.changes().notify({Store::playlists});
     }
     for (const auto& row : database_.allPlaylists()) {
         const bool marker = database_.getMeta(PlaylistMeta::sortFields(row.id)).has_value();
-        if (marker && row.lastSync && nowMs() - *row.lastSync < staleAfterMs)
+        if (marker && row.lastSync && nowMs() - *row.lastSync < catalogStaleAfterMs)
             continue;
         try {
             // A catalog imported before the sort fields existed is imported again even when fresh.
-            auto import = syncCatalog(row.id, !marker, false, {});
+            auto import = sync(row.id, !marker, false, {});
             co_await std::move(import);
         } catch (const ProviderException&) {
             // Stored as the playlist's error.
         }
     }
+}
+
+QCoro::Task<void> CatalogImports::loadDetails(CatalogItem item, bool force)
+{
+    auto locked = locks_.withLock(item.playlistId, [this, id = item.id, force]() -> QCoro::Task<void> {
+        return loadDetailsUnderLock(id, force);
+    });
+    co_await std::move(locked);
+}
+
+QCoro::Task<void> CatalogImports::loadDetailsUnderLock(QString itemId, bool force)
+{
+    const auto stored = database_.item(itemId);
+    if (!stored)
+        co_return;
+    if (!force && stored->detailSync && nowMs() - *stored->detailSync < catalogStaleAfterMs)
+        co_return;
+    const auto playlist = database_.playlist(stored->playlistId);
+    if (!playlist)
+        co_return;
+    auto reading = logins_.read(*playlist);
+    const auto credentials = co_await std::move(reading);
+    auto asking = clientFor(playlist->type).details(playlist->baseUrl, credentials, *stored);
+    const auto snapshot = co_await std::move(asking);
+
+    database_.transaction([&] {
+        if (snapshot.episodes) {
+            database_.connection().execute("DELETE FROM items WHERE parentId = ?", itemId);
+            for (const auto& episode : *snapshot.episodes)
+                database_.putItem(episode);
+        }
+        // Read again: the list import may have replaced the row while the provider answered.
+        if (const auto current = database_.item(itemId))
+            database_.putItem(current->copyWith({.description = snapshot.description, .detailSync = nowMs(), .epgChannelId = {}}));
+        if (snapshot.tmdbId)
+            database_.putMeta(PlaylistMeta::providerTmdb(itemId), QString::number(*snapshot.tmdbId), false);
+    });
+    database_.changes().notify({Store::items, Store::meta});
+}
+
+XtreamClient& CatalogImports::clientFor(PlaylistType type)
+{
+    if (type == PlaylistType::xtream)
+        return xtream_;
+    return m3u_;
+}
+
+void CatalogImports::setSyncState(const QString& id, bool syncing, const std::optional<QString>& error)
+{
+    database_.connection().execute("UPDATE playlists SET syncing = ?, error = ? WHERE id = ?", syncing, error, id);
+    database_.changes().notify({Store::playlists});
 }
