@@ -24,6 +24,12 @@ const std::vector<std::vector<std::string>> layers = {
     {"main"},
 };
 
+// Pairs the stack alone would allow: the player knows nothing of the data layer, so the app model
+// is what brings playback and catalogs together.
+const std::vector<std::pair<std::string, std::string>> forbiddenPairs = {
+    {"player", "data"},
+};
+
 // The folder a path under src/ belongs to: data's domains and ui count as one room each.
 std::string folderOf(const std::string& path)
 {
@@ -66,6 +72,10 @@ std::string violation(const Include& include)
         return include.file + ": its folder " + from + " has no place in the layers";
     if (toRank < 0 || from == to || include.included.find('/') == std::string::npos)
         return {};
+    for (const auto& [fromFolder, toFolder] : forbiddenPairs) {
+        if (from == fromFolder && to.rfind(toFolder, 0) == 0)
+            return include.file + " reaches into " + include.included;
+    }
     if (toRank > fromRank)
         return include.file + " reaches up to " + include.included;
     if (toRank == fromRank)
@@ -75,7 +85,7 @@ std::string violation(const Include& include)
 
 std::vector<Include> includesUnder(const std::filesystem::path& root)
 {
-    static const std::regex includeLine(R"(^\s*#\s*include\s*"([^"]+)")");
+    static const std::regex includeLine(R"re(^\s*#\s*include\s*"([^"]+)")re");
     std::vector<Include> found;
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
         const auto extension = entry.path().extension();

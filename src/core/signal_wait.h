@@ -17,8 +17,9 @@ template <typename Sender, typename... Args>
 class SignalOrDestroyed {
 public:
     SignalOrDestroyed(Sender* sender, void (Sender::*signal)(Args...)) : sender_(sender), signal_(signal) {}
-    SignalOrDestroyed(const SignalOrDestroyed&) = delete;
-    SignalOrDestroyed& operator=(const SignalOrDestroyed&) = delete;
+    // Moved into the awaiting frame before it connects; never moved while waiting.
+    SignalOrDestroyed(SignalOrDestroyed&&) = default;
+    SignalOrDestroyed& operator=(SignalOrDestroyed&&) = delete;
 
     bool await_ready() const noexcept { return !sender_; }
     void await_suspend(std::coroutine_handle<> waiter)

@@ -177,7 +177,7 @@ QCoro::Task<bool> PlaybackSession::waitReady()
         co_return true;
     // Named: g++ 12 mishandles temporaries inside co_await.
     SignalOrDestroyed readiness(this, &PlaybackSession::readyChanged);
-    const bool came = co_await readiness;
+    const bool came = co_await std::move(readiness);
     co_return came;
 }
 

@@ -42,8 +42,9 @@ TEST(HttpTestServer, ServesBodiesAndByteRanges)
         std::unique_ptr<QNetworkReply> reply(network.get(request));
         ASSERT_TRUE(processEventsUntil([&] { return reply->isFinished(); }));
         EXPECT_EQ(reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), c.status);
-        if (c.status < 400)
+        if (c.status < 400) {
             EXPECT_EQ(reply->readAll(), c.body);
+        }
         EXPECT_EQ(reply->rawHeader("Content-Range"), c.contentRange);
     }
     EXPECT_EQ(server.requests().size(), 7u);

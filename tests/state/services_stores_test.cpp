@@ -5,6 +5,7 @@
 #include "state/services.h"
 #include "support/event_loop.h"
 #include "support/temp_data_dir.h"
+#include "support/test_services.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ TEST(Services, BuildsTheStoresAndTheDeviceCipherOverTheDataDirectory)
     TempDataDir dir;
     const QString data = dir.file("data");
     {
-        auto services = runTask(Services::create(data));
+        TestServices services(ServicesOptions{.dataDirectory = data});
         services->activePlaylist.select(QString("p1"));
         services->profileSettings.savePosterSize("me", PosterSize::largest);
         services->sortPreferences.save("me", SortPreferences{}.withLibrary(Library::LIVE, {CategorySort::name}));
@@ -24,7 +25,7 @@ TEST(Services, BuildsTheStoresAndTheDeviceCipherOverTheDataDirectory)
         EXPECT_TRUE(QFile::exists(data + "/device.key"));
         services->keyValues.set("sealed", sealed);
     }
-    auto services = runTask(Services::create(data));
+    TestServices services(ServicesOptions{.dataDirectory = data});
     EXPECT_EQ(services->activePlaylist.get(), "p1");
     EXPECT_EQ(services->profileSettings.posterSize("me"), PosterSize::largest);
     EXPECT_EQ(services->sortPreferences.read("me").live.categories, CategorySort::name);

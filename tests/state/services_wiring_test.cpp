@@ -1,10 +1,10 @@
-#include "data/providers/provider_env.h"
-
 #include "data/storage/key_value_store.h"
 #include "data/providers/provider_errors.h"
+#include "data/providers/xtream_client.h"
 #include "state/services.h"
 #include "support/event_loop.h"
 #include "support/fake/fake_provider.h"
+#include "support/test_services.h"
 #include "text/message_table.h"
 
 #include <gtest/gtest.h>
@@ -18,7 +18,7 @@ TEST(ServicesWiring, ProviderBackOffSurvivesARestartOfTheContainer)
     provider.script("player_api.php", ServerReply::error(429, "600"));
     const Credentials login{provider.username, provider.password};
     {
-        auto services = runTask(Services::create(dir.path()));
+        TestServices services(ServicesOptions{.dataDirectory = dir.path()});
         try {
             runTask(services->xtream.validate(provider.baseUrl(), login));
             FAIL() << "validated";
@@ -27,7 +27,7 @@ TEST(ServicesWiring, ProviderBackOffSurvivesARestartOfTheContainer)
         }
         EXPECT_TRUE(services->keyValues.get("provider_throttle:127.0.0.1"));
     }
-    auto restarted = runTask(Services::create(dir.path()));
+    TestServices restarted(ServicesOptions{.dataDirectory = dir.path()});
     try {
         runTask(restarted->xtream.validate(provider.baseUrl(), login));
         FAIL() << "validated";

@@ -135,7 +135,7 @@ TEST(StartupScreen, CountsFromTheFirstShowingAndOffersRetryWhenSlow)
     const qint64 launched = StartupRules::launchedAt();
     QQmlEngine engine;
     configureQmlEngine(engine);
-    QQmlComponent component(&engine, QUrl("qrc:/Olva/qml/screens/StartupScreen.qml"));
+    QQmlComponent component(&engine, QUrl("qrc:/Olva/qml/screens/startup/StartupScreen.qml"));
     auto create = [&](qint64 elapsed, bool playlists) {
         clock.set(launched + elapsed);
         std::unique_ptr<QObject> screen(component.createWithInitialProperties({{"playlistsStage", playlists}}));

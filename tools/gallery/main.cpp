@@ -61,12 +61,12 @@ int main(int argc, char* argv[])
     QDir().mkpath(out.path());
 
     bool ok = true;
-    for (const QString language : {QStringLiteral("en"), QStringLiteral("ar")}) {
+    for (const QString& language : {QStringLiteral("en"), QStringLiteral("ar")}) {
         applyLanguage(language);
         Texts::instance()->reload();
         QQmlEngine engine;
         configureQmlEngine(engine);
-        for (const QString page : {QStringLiteral("controls"), QStringLiteral("icons"), QStringLiteral("avatars")})
+        for (const QString& page : {QStringLiteral("controls"), QStringLiteral("icons"), QStringLiteral("avatars")})
             ok = render(engine, page, language, out) && ok;
     }
     return ok ? 0 : 1;

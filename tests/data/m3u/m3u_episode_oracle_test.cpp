@@ -102,8 +102,9 @@ TEST(M3uEpisodeRules, AgreeWithThePlainExpressions)
         const auto expected = matchEpisodeOracle(name, allowBare);
         const auto actual = matchEpisode(name, allowBare);
         ASSERT_EQ(actual.has_value(), expected.has_value()) << name.toStdString();
-        if (expected)
+        if (expected) {
             ASSERT_EQ(*actual, *expected) << name.toStdString();
+        }
         ASSERT_EQ(episodeName(name), episodeNameOracle(name)) << name.toStdString();
     }
 }

@@ -334,8 +334,9 @@ TEST(M3uParser, StreamLinesAreUrlsExactlyWhenTheUrlParserSaysSo)
         const auto parsed = parseHttpUrl(url);
         const auto host = m3uStreamHost(url);
         ASSERT_EQ(host.has_value(), parsed.has_value()) << url.toStdString();
-        if (parsed)
+        if (parsed) {
             EXPECT_EQ(host->text(), parsed->host()) << url.toStdString();
+        }
     }
 }
 

@@ -116,8 +116,9 @@ TEST(PlaylistImport, ProviderWideFailureStopsAndKeepsTheOlderCatalogDated)
             ADD_FAILURE() << c.name;
         } catch (const ProviderException& e) {
             EXPECT_TRUE(e.providerWide()) << c.name;
-            if (!c.message.isEmpty())
+            if (!c.message.isEmpty()) {
                 EXPECT_EQ(e.message(), c.message) << c.name;
+            }
             EXPECT_EQ(env.row(id).error, e.message()) << c.name;
         }
         EXPECT_EQ(env.provider.count(QStringLiteral("get_series_categories")), 1) << c.name << ": series not asked again";
@@ -127,8 +128,9 @@ TEST(PlaylistImport, ProviderWideFailureStopsAndKeepsTheOlderCatalogDated)
         ASSERT_FALSE(reports.empty());
         EXPECT_EQ(reports.back().stage, ImportStage::FAILED) << c.name;
         EXPECT_EQ(reports.back().completed, std::vector<Library>{Library::LIVE}) << c.name;
-        if (std::string(c.name) == "429")
+        if (std::string(c.name) == "429") {
             EXPECT_TRUE(reports.back().retryAt) << c.name;
+        }
     }
 }
 

@@ -173,7 +173,8 @@ TEST_F(StoreTest, CorruptStoredValuesReadAsDefaultsAndLoseNothing)
     // saving one profile rewrites only its own key
     playback.save("a", PlaybackPreferences());
     for (const auto& [key, value] : stored) {
-        if (key != "playback_preferences:profile:a")
+        if (key != "playback_preferences:profile:a") {
             EXPECT_EQ(kv().get(key), value) << key.toStdString();
+        }
     }
 }
