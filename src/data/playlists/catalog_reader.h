@@ -25,7 +25,7 @@ struct CategorySummary {
     bool operator==(const CategorySummary&) const = default;
 };
 
-// A library's top-level titles in provider order, shared and never changed.
+// A library's top-level titles in provider order, shared and never changed, so any thread may read it.
 using SummarySnapshot = std::shared_ptr<const std::vector<ItemRow>>;
 
 class CatalogReader {
