@@ -1,32 +1,32 @@
 #pragma once
 
-// Subcommands of olva-bench. Each command file registers itself with a static BenchCommand.
+// Subcommands of olva-bench. Each command file registers itself with a static BenchCommand; its run
+// function returns the measured result or throws (BenchUsageError for bad arguments), and the
+// registry prints the one line either way.
+
+#include "bench_report.h"
 
 #include <QStringList>
-#include <optional>
 
 class BenchCommand {
 public:
-    using Run = int (*)(const QStringList& arguments);
+    using Run = BenchResult (*)(const QStringList& arguments);
     BenchCommand(const char* name, const char* usage, Run run);
 
     static const BenchCommand* find(const QString& name);
-    static QString usage();
+    static QStringList names();
+
+    // Prints the command's line; 0 when it measured, 1 when it failed.
+    int run(const QStringList& arguments) const;
 
 private:
     const char* name_;
     const char* usage_;
     Run run_;
     const BenchCommand* next_;
-
-public:
-    int run(const QStringList& arguments) const { return run_(arguments); }
 };
 
-// The text of a playlist file read as UTF-8; none, after saying so on standard error, when it
-// cannot be opened.
-std::optional<QString> readTextFile(const QString& path);
-
-// Prints one result line as compact JSON on standard output.
-class QJsonObject;
-void printResult(const QJsonObject& result);
+// The text of a playlist file read as UTF-8; BenchFailure when it cannot be read.
+QString readTextFile(const QString& path);
+// The size of a file that must exist; BenchFailure when it does not.
+qint64 fileSize(const QString& path);

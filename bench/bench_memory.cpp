@@ -1,6 +1,7 @@
 #include "bench_memory.h"
 
 #include <QFile>
+#include <algorithm>
 
 namespace {
 qint64 statusField(const char* name)
@@ -12,6 +13,16 @@ qint64 statusField(const char* name)
         if (line.startsWith(name))
             return line.mid(qsizetype(qstrlen(name))).trimmed().split(' ').value(0).toLongLong() * 1024;
     return 0;
+}
+
+// The peak of the measurements that resets ended.
+qint64 earlierPeaks = 0;
+
+void clearPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    if (refs.open(QIODevice::WriteOnly))
+        refs.write("5");
 }
 }
 
@@ -27,7 +38,17 @@ qint64 BenchMemory::peakResident()
 
 void BenchMemory::resetPeak()
 {
-    QFile refs(QStringLiteral("/proc/self/clear_refs"));
-    if (refs.open(QIODevice::WriteOnly))
-        refs.write("5");
+    earlierPeaks = std::max(earlierPeaks, peakResident());
+    clearPeak();
+}
+
+qint64 BenchMemory::highestPeak()
+{
+    return std::max(earlierPeaks, peakResident());
+}
+
+void BenchMemory::restartPeaks()
+{
+    earlierPeaks = 0;
+    clearPeak();
 }

@@ -1,16 +1,16 @@
 // olva-bench cipher [CHARACTERS]: seals and opens a login whose password is a JSON text of about
 // CHARACTERS UTF-16 units (default 30 million, the size of a 200 000-entry playlist snapshot), the
-// way playlist snapshots are stored; prints the time and peak resident memory of each step.
+// way playlist snapshots are stored. The characters are the items; each step also has its time and
+// the peak resident memory it added.
 
 #include "bench_commands.h"
 #include "bench_memory.h"
 #include "data/crypto/credential_cipher.h"
 
+#include "support/event_loop.h"
+
 #include <QElapsedTimer>
-#include <QJsonObject>
 #include <QTemporaryDir>
-#include <cstdio>
-#include <qcoro/qcorotask.h>
 
 namespace {
 
@@ -36,45 +36,46 @@ QString snapshotLikeText(qsizetype characters)
 template <class Result>
 Result run(QCoro::Task<Result> task)
 {
-    return QCoro::waitFor(std::move(task));
+    return runTask(std::move(task));
 }
 
 // Runs one step and records its wall time and the peak resident memory above what it started with.
 template <class Step>
-auto measure(QJsonObject& result, const QString& name, Step step)
+auto measure(BenchExtras& extras, const QString& name, Step step)
 {
     BenchMemory::resetPeak();
     const qint64 before = BenchMemory::resident();
     QElapsedTimer timer;
     timer.start();
     auto value = step();
-    result.insert(name + "Ms", timer.elapsed());
-    result.insert(name + "PeakMb", double((BenchMemory::peakResident() - before) / 1024 / 1024));
+    extras.add(name + QStringLiteral("_ms"), timer.elapsed());
+    extras.add(name + QStringLiteral("_peak_mb"), megabytes(BenchMemory::peakResident() - before));
     return value;
+}
+
+BenchResult runCipherBench(const QStringList& args)
+{
+    bool ok = true;
+    const qsizetype characters = args.isEmpty() ? 30'000'000 : args[0].toLongLong(&ok);
+    if (!ok || characters <= 0 || args.size() > 1)
+        throw BenchUsageError();
+    QTemporaryDir dir;
+    FileKeyCredentialCipher cipher(dir.filePath(QStringLiteral("device.key")));
+    const Credentials login{QString(), snapshotLikeText(characters)};
+
+    BenchExtras extras;
+    const BenchMeter meter;
+    const QString sealedLogin = measure(extras, "encrypt", [&] { return run(cipher.encrypt(login)); });
+    const Credentials opened = measure(extras, "decrypt", [&] { return run(cipher.decrypt(sealedLogin)); });
+    const QString sealedText = measure(extras, "seal", [&] { return run(cipher.seal(login.password)); });
+    const QString openedText = measure(extras, "open", [&] { return run(cipher.open(sealedText)); });
+    const BenchFigures figures = meter.stop();
+    if (!(opened == login) || openedText != login.password)
+        throw BenchFailure(QStringLiteral("an opened login differs from the sealed one"));
+    extras.add(QStringLiteral("sealed_mb"), megabytes(sealedLogin.size() * 2));
+    return {qint64(login.password.size()) * 2, qint64(login.password.size()), figures, extras};
 }
 
 } // namespace
 
-int runCipherBench(const QStringList& args);
 const BenchCommand cipherCommand("cipher", "[CHARACTERS]", runCipherBench);
-
-int runCipherBench(const QStringList& args)
-{
-    const qsizetype characters = args.isEmpty() ? 30'000'000 : args[0].toLongLong();
-    if (characters <= 0) {
-        std::fprintf(stderr, "usage: olva-bench cipher [CHARACTERS]\n");
-        return 2;
-    }
-    QTemporaryDir dir;
-    FileKeyCredentialCipher cipher(dir.filePath(QStringLiteral("device.key")));
-    const Credentials login{QString(), snapshotLikeText(characters)};
-    QJsonObject result{{"bench", "cipher"}, {"characters", double(login.password.size())}};
-
-    const QString sealedLogin = measure(result, "encrypt", [&] { return run(cipher.encrypt(login)); });
-    const Credentials opened = measure(result, "decrypt", [&] { return run(cipher.decrypt(sealedLogin)); });
-    const QString sealedText = measure(result, "seal", [&] { return run(cipher.seal(login.password)); });
-    const QString openedText = measure(result, "open", [&] { return run(cipher.open(sealedText)); });
-    result.insert("sealedMb", double(sealedLogin.size() / 1024 / 1024));
-    printResult(result);
-    return opened == login && openedText == login.password ? 0 : 1;
-}

@@ -1,16 +1,16 @@
-// olva-bench import-xtream [LIVE MOVIES SERIES]: a whole Xtream import into a fresh database,
-// against the fake provider on 127.0.0.1 served from its own thread, then the rate at which the movie
-// library's rows are stored, into an empty library and over themselves ("storeRowsPerSecond": over
-// themselves, by wall time).
+// olva-bench import-xtream [LIVE MOVIES SERIES] | --server URL --user NAME --password PASSWORD:
+// a whole Xtream import into a fresh database. Without a server, against the fake provider on
+// 127.0.0.1 served from its own thread with the request gate's spacing waits taken out, followed by
+// the rate at which the movie library's rows are stored, into an empty library and over themselves
+// ("store_rows_per_second": over themselves, by wall time). With a server, as the app asks it, spacing
+// waits included ("gate_wait_seconds"), and its movies are not fetched a second time.
 
 #include "bench_commands.h"
 #include "import_bench.h"
 
-#include "support/event_loop.h"
 #include "support/fake/fake_provider.h"
 
 #include <QThread>
-#include <cstdio>
 
 namespace {
 
@@ -42,47 +42,56 @@ private:
     std::unique_ptr<FakeProvider> provider_;
 };
 
-int runImportXtream(const QStringList& args)
+CatalogSize catalogSize(const QStringList& args)
 {
     CatalogSize size;
     size.channels = 20000;
     size.movies = 60000;
     size.series = 20000;
     size.categories = 40;
-    if (args.size() == 3) {
-        size.channels = args[0].toInt();
-        size.movies = args[1].toInt();
-        size.series = args[2].toInt();
-    } else if (!args.isEmpty()) {
-        std::fprintf(stderr, "usage: olva-bench import-xtream [LIVE MOVIES SERIES]\n");
-        return 2;
-    }
-    ProviderThread server(size);
-    FakeProvider& provider = server.provider();
-    ImportBenchEnv env;
-    const PlaylistInput input{QStringLiteral("Bench"), provider.baseUrl(), provider.username, provider.password,
-                              true, PlaylistType::xtream, std::nullopt};
-    QJsonObject result = timedAdd(env, input);
-    result.insert(QStringLiteral("bench"), QStringLiteral("import-xtream"));
+    if (args.isEmpty())
+        return size;
+    bool ok[3] = {};
+    size.channels = args.value(0).toInt(&ok[0]);
+    size.movies = args.value(1).toInt(&ok[1]);
+    size.series = args.value(2).toInt(&ok[2]);
+    if (args.size() != 3 || !ok[0] || !ok[1] || !ok[2] || size.channels < 0 || size.movies < 0 || size.series < 0)
+        throw BenchUsageError();
+    return size;
+}
 
-    // Storing alone: the movie library fetched again, stored into an empty library and over itself.
-    const auto row = env.database->allPlaylists().front();
-    const Credentials credentials = runTask(env.playlists.readCredentials(row));
-    LibrarySnapshots snapshots;
-    snapshots.emplace_back(Library::MOVIES,
-                           runTask(env.xtream.library(row.id, row.baseUrl, credentials, Library::MOVIES)));
-    const QJsonObject store = timedStores(*env.database, row.id, snapshots);
-    const QJsonObject again = store.value(QStringLiteral("again")).toObject();
+// Storing alone: the movie library fetched again, stored into an empty library and over itself.
+void addStoreRate(ImportBenchEnv& env, BenchResult& result)
+{
+    const StoredLibraries movies = storedLibraries(env, env.xtream(), {Library::MOVIES});
+    const StorePasses store = timedStores(env, movies.playlistId, movies.snapshots);
+    const QJsonObject again = store.passes.value(QStringLiteral("again")).toObject();
     const double againMs = std::max(again.value(QStringLiteral("ms")).toDouble(), 0.001);
-    const qint64 rows = store.value(QStringLiteral("rows")).toInteger();
-    result.insert(QStringLiteral("store"), store);
-    result.insert(QStringLiteral("storeRows"), rows);
-    result.insert(QStringLiteral("storeMs"), againMs);
-    result.insert(QStringLiteral("storeRowsPerSecond"), qint64(double(rows) * 1000.0 / againMs));
-    printResult(result);
-    return result.contains(QStringLiteral("error")) ? 1 : 0;
+    result.extras.add(QStringLiteral("store"), store.passes)
+        .add(QStringLiteral("store_rows"), store.rows)
+        .add(QStringLiteral("store_ms"), againMs)
+        .add(QStringLiteral("store_rows_per_second"), qint64(double(store.rows) * 1000.0 / againMs));
+}
+
+BenchResult runImportXtream(const QStringList& args)
+{
+    if (args.value(0).startsWith(QLatin1String("--"))) {
+        const ImportSource source = xtreamServerSource(args);
+        ImportBenchEnv env(source.pacing());
+        return timedAdd(env, source);
+    }
+    ProviderThread server(catalogSize(args));
+    FakeProvider& provider = server.provider();
+    ImportSource source{{}, QStringLiteral("fake provider")};
+    source.input = PlaylistInput{QStringLiteral("Bench"), provider.baseUrl(), provider.username, provider.password,
+                                 true, PlaylistType::xtream, std::nullopt};
+    ImportBenchEnv env(source.pacing());
+    BenchResult result = timedAdd(env, source);
+    addStoreRate(env, result);
+    return result;
 }
 
 } // namespace
 
-const BenchCommand importXtreamCommand("import-xtream", "[LIVE MOVIES SERIES]", runImportXtream);
+const BenchCommand importXtreamCommand(
+    "import-xtream", "[LIVE MOVIES SERIES] | --server URL --user NAME --password PASSWORD", runImportXtream);

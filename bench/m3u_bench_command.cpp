@@ -1,5 +1,6 @@
 // olva-bench m3u FILE: reads a playlist in 1 MB pieces, decodes UTF-8 piece by piece, parses and
-// classifies it, and prints entries by kind, the time taken and the peak resident memory.
+// classifies it (the measured work), then builds its catalog and stores its sealed snapshot, each
+// step timed on its own.
 
 #include "bench_commands.h"
 #include "bench_memory.h"
@@ -8,48 +9,24 @@
 #include "data/m3u/m3u_catalog.h"
 #include "data/m3u/m3u_snapshot_store.h"
 #include "data/m3u/m3u_parser.h"
+#include "support/event_loop.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QJsonObject>
 #include <QStringDecoder>
 #include <QTemporaryDir>
-#include <qcoro/qcorotask.h>
-#include <cstdio>
-#include <sys/resource.h>
 
 namespace {
 
-// Processor time of this process: steadier than wall time when other builds share the machine.
-qint64 cpuMs()
+BenchResult runM3uBench(const QStringList& args)
 {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return (usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) * 1000
-        + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1000;
-}
-
-} // namespace
-
-int runM3uBench(const QStringList& args);
-const BenchCommand m3uCommand("m3u", "FILE", runM3uBench);
-
-int runM3uBench(const QStringList& args)
-{
-    if (args.size() != 1) {
-        std::fprintf(stderr, "usage: olva-bench m3u FILE\n");
-        return 2;
-    }
+    if (args.size() != 1)
+        throw BenchUsageError();
     QFile file(args[0]);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(args[0]));
-        return 1;
-    }
-    BenchMemory::resetPeak();
-    const long rssBefore = long(BenchMemory::resident() / 1024);
-    const qint64 cpuBefore = cpuMs();
-    QElapsedTimer timer;
-    timer.start();
+    if (!file.open(QIODevice::ReadOnly))
+        throw BenchFailure(QStringLiteral("cannot open %1").arg(args[0]));
+    const qint64 startRss = BenchMemory::resident();
+    const BenchMeter meter;
     M3uParser parser;
     QStringDecoder decoder(QStringDecoder::Utf8);
     QByteArray piece(1 << 20, Qt::Uninitialized);
@@ -64,10 +41,7 @@ int runM3uBench(const QStringList& args)
         parser.push(QStringView(text.constData(), end));
     }
     const M3uList list = parser.finish();
-    const qint64 elapsedMs = timer.elapsed();
-    const qint64 cpuUsedMs = cpuMs() - cpuBefore;
-
-    const long peakAfterParseKb = long(BenchMemory::peakResident() / 1024);
+    const BenchFigures parsed = meter.stop();
 
     qint64 live = 0, movies = 0, episodes = 0;
     for (const auto& entry : list.entries) {
@@ -79,7 +53,8 @@ int runM3uBench(const QStringList& args)
     }
 
     // Not part of the parse figure: the catalog and its stored snapshot, measured on their own.
-    timer.restart();
+    QElapsedTimer timer;
+    timer.start();
     const M3uCatalog catalog = M3uCatalog::build(list);
     const qint64 catalogMs = timer.restart();
     const QString stored = catalog.snapshot().encode();
@@ -93,33 +68,33 @@ int runM3uBench(const QStringList& args)
     FileKeyCredentialCipher cipher(dataDir.filePath(QStringLiteral("device.key")));
     SealedM3uStore store(*database, cipher);
     timer.restart();
-    QCoro::waitFor(store.save(QStringLiteral("bench"), catalog.snapshot()));
+    auto saving = store.save(QStringLiteral("bench"), catalog.snapshot());
+    runTask(std::move(saving));
     const qint64 sealedSaveMs = timer.restart();
-    const auto reopened = QCoro::waitFor(store.load(QStringLiteral("bench")));
+    auto loading = store.load(QStringLiteral("bench"));
+    const auto reopened = runTask(std::move(loading));
     const qint64 sealedLoadMs = timer.restart();
 
-    printResult(QJsonObject{
-        {"bench", "m3u"},
-        {"bytes", bytes},
-        {"entries", qint64(list.entries.size())},
-        {"live", live},
-        {"movie", movies},
-        {"episode", episodes},
-        {"guideUrls", qint64(list.guideUrls.size())},
-        {"ms", elapsedMs},
-        {"cpuMs", cpuUsedMs},
-        {"peakRssKb", qint64(peakAfterParseKb)},
-        {"startRssKb", qint64(rssBefore)},
-        {"catalogMs", catalogMs},
-        {"series", qint64(catalog.entries(Library::SERIES).size())},
-        {"snapshotChars", qint64(stored.size())},
-        {"snapshotEncodeMs", encodeMs},
-        {"snapshotDecodeMs", decodeMs},
-        {"snapshotStreams", qint64(restored.streams.size())},
-        {"sealedSaveMs", sealedSaveMs},
-        {"sealedLoadMs", sealedLoadMs},
-        {"sealedLoadStreams", qint64(reopened ? reopened->streams.size() : 0)},
-        {"finalPeakRssKb", qint64(BenchMemory::peakResident() / 1024)},
-    });
-    return 0;
+    return {bytes,
+            qint64(list.entries.size()),
+            parsed,
+            {{"live", live},
+             {"movie", movies},
+             {"episode", episodes},
+             {"guide_urls", qint64(list.guideUrls.size())},
+             {"start_rss_mb", megabytes(startRss)},
+             {"catalog_ms", catalogMs},
+             {"series", qint64(catalog.entries(Library::SERIES).size())},
+             {"snapshot_chars", qint64(stored.size())},
+             {"snapshot_encode_ms", encodeMs},
+             {"snapshot_decode_ms", decodeMs},
+             {"snapshot_streams", qint64(restored.streams.size())},
+             {"sealed_save_ms", sealedSaveMs},
+             {"sealed_load_ms", sealedLoadMs},
+             {"sealed_load_streams", qint64(reopened ? reopened->streams.size() : 0)},
+             {"final_peak_rss_mb", megabytes(BenchMemory::peakResident())}}};
 }
+
+} // namespace
+
+const BenchCommand m3uCommand("m3u", "FILE", runM3uBench);

@@ -3,7 +3,8 @@
 // and building each library's rows. Each step is timed RUNS times (default 5) on this thread's
 // clock; the line gives the median and the fastest run, the minor page faults of the median run,
 // the first run's time and faults (what an import sees) and a digest of every result, which must not
-// change when the steps are made faster. The total counts all of them.
+// change when the steps are made faster. The total counts all of them; the line's figures cover every
+// run.
 
 #include "bench_commands.h"
 #include "data/m3u/m3u_catalog.h"
@@ -16,19 +17,10 @@
 #include <QJsonObject>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 #include <utility>
-#include <ctime>
 #include <sys/resource.h>
 
 namespace {
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1000 + double(now.tv_nsec) / 1e6;
-}
 
 long minorFaults()
 {
@@ -46,9 +38,9 @@ template<typename F>
 auto timed(Timed& into, F&& step)
 {
     const long faultsBefore = minorFaults();
-    const double before = threadCpuMs();
+    const double before = threadCpuSeconds();
     auto result = step();
-    into.ms.push_back(threadCpuMs() - before);
+    into.ms.push_back((threadCpuSeconds() - before) * 1000);
     into.faults.push_back(minorFaults() - faultsBefore);
     return result;
 }
@@ -62,11 +54,11 @@ QJsonObject summary(const Timed& step)
     const size_t median = order[order.size() / 2];
     const auto round = [](double ms) { return std::round(ms * 10) / 10; };
     // The first run is the one an import sees: later runs reuse memory the earlier ones freed.
-    return QJsonObject{{"medianMs", round(step.ms[median])},
-                       {"minMs", round(step.ms[order.front()])},
+    return QJsonObject{{"median_ms", round(step.ms[median])},
+                       {"min_ms", round(step.ms[order.front()])},
                        {"faults", qint64(step.faults[median])},
-                       {"firstMs", round(step.ms.front())},
-                       {"firstFaults", qint64(step.faults.front())}};
+                       {"first_ms", round(step.ms.front())},
+                       {"first_faults", qint64(step.faults.front())}};
 }
 
 class Digest {
@@ -171,17 +163,13 @@ void addRows(Digest& digest, const LibrarySnapshot& rows)
     }
 }
 
-int runM3uCatalogBench(const QStringList& args)
+BenchResult runM3uCatalogBench(const QStringList& args)
 {
     const int runs = args.size() == 2 ? args[1].toInt() : 5;
-    if (args.isEmpty() || args.size() > 2 || runs < 1) {
-        std::fprintf(stderr, "usage: olva-bench m3u-catalog FILE [RUNS]\n");
-        return 2;
-    }
-    const std::optional<QString> read = readTextFile(args[0]);
-    if (!read)
-        return 1;
-    const QString& text = *read;
+    if (args.isEmpty() || args.size() > 2 || runs < 1)
+        throw BenchUsageError();
+    const QString text = readTextFile(args[0]);
+    const BenchMeter meter;
     const QString playlistId = QStringLiteral("3f1c2a9e-bench");
     Timed parse, build, dropList, live, movies, series;
     QString parseDigest, catalogDigest, rowsDigest;
@@ -217,20 +205,18 @@ int runM3uCatalogBench(const QStringList& args)
     for (size_t run = 0; run < size_t(runs); ++run)
         totals.push_back(total(run));
     std::sort(totals.begin(), totals.end());
-    printResult(QJsonObject{
-        {"bench", "m3u-catalog"},
-        {"entries", entries},
-        {"runs", runs},
-        {"parse", summary(parse)},
-        {"build", summary(build)},
-        {"dropList", summary(dropList)},
-        {"rowsLive", summary(live)},
-        {"rowsMovies", summary(movies)},
-        {"rowsSeries", summary(series)},
-        {"totalMedianMs", std::round(totals[totals.size() / 2] * 10) / 10},
-        {"digest", QJsonObject{{"parse", parseDigest}, {"catalog", catalogDigest}, {"rows", rowsDigest}}},
-    });
-    return 0;
+    return {fileSize(args[0]),
+            entries,
+            meter.stop(),
+            {{"runs", runs},
+             {"parse", summary(parse)},
+             {"build", summary(build)},
+             {"drop_list", summary(dropList)},
+             {"rows_live", summary(live)},
+             {"rows_movies", summary(movies)},
+             {"rows_series", summary(series)},
+             {"total_median_ms", std::round(totals[totals.size() / 2] * 10) / 10},
+             {"digest", QJsonObject{{"parse", parseDigest}, {"catalog", catalogDigest}, {"rows", rowsDigest}}}}};
 }
 
 } // namespace

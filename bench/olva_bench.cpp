@@ -3,10 +3,8 @@
 #include "bench_commands.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <cstdio>
 
 namespace {
 const BenchCommand* commands = nullptr;
@@ -26,28 +24,43 @@ const BenchCommand* BenchCommand::find(const QString& name)
     return nullptr;
 }
 
-QString BenchCommand::usage()
+QStringList BenchCommand::names()
 {
-    QString text = QStringLiteral("usage: olva-bench COMMAND ...\n");
+    QStringList names;
     for (const BenchCommand* command = commands; command; command = command->next_)
-        text += QStringLiteral("  olva-bench %1 %2\n").arg(QLatin1String(command->name_), QLatin1String(command->usage_));
-    return text;
+        names.append(QLatin1String(command->name_));
+    names.sort();
+    return names;
 }
 
-std::optional<QString> readTextFile(const QString& path)
+int BenchCommand::run(const QStringList& arguments) const
+{
+    const QString job = QLatin1String(name_);
+    try {
+        BenchReport::printResult(job, run_(arguments));
+        return 0;
+    } catch (const BenchUsageError&) {
+        BenchReport::printFailure(job, QStringLiteral("usage: olva-bench %1 %2").arg(job, QLatin1String(usage_)));
+    } catch (...) {
+        BenchReport::printFailure(job, viewerMessage(std::current_exception()));
+    }
+    return 1;
+}
+
+QString readTextFile(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "cannot open %s\n", qPrintable(path));
-        return std::nullopt;
-    }
+    if (!file.open(QIODevice::ReadOnly))
+        throw BenchFailure(QStringLiteral("cannot open %1").arg(path));
     return QString::fromUtf8(file.readAll());
 }
 
-void printResult(const QJsonObject& result)
+qint64 fileSize(const QString& path)
 {
-    std::printf("%s\n", QJsonDocument(result).toJson(QJsonDocument::Compact).constData());
-    std::fflush(stdout);
+    const QFileInfo info(path);
+    if (!info.isFile())
+        throw BenchFailure(QStringLiteral("cannot open %1").arg(path));
+    return info.size();
 }
 
 int main(int argc, char** argv)
@@ -57,10 +70,12 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
-    const BenchCommand* command = arguments.isEmpty() ? nullptr : BenchCommand::find(arguments.takeFirst());
+    const QString name = arguments.isEmpty() ? QStringLiteral("olva-bench") : arguments.takeFirst();
+    const BenchCommand* command = BenchCommand::find(name);
     if (!command) {
-        std::fprintf(stderr, "%s", qPrintable(BenchCommand::usage()));
-        return 2;
+        BenchReport::printFailure(name, QStringLiteral("unknown command; the commands are %1")
+                                            .arg(BenchCommand::names().join(QStringLiteral(", "))));
+        return 1;
     }
     return command->run(arguments);
 }

@@ -1,7 +1,8 @@
 // olva-bench player-sessions [COUNT]: opens, plays and closes COUNT playback sessions in a row (default
-// 100) and prints the resident memory before, along the way and after, to show that disposing a session
-// gives its player back. Two rounds: players without a picture, and players drawing into a video view
-// (software renderer, offscreen window).
+// 100) and reports the resident memory before, along the way and after, to show that disposing a
+// session gives its player back. Two rounds, each a field of the line: players without a picture
+// ("headless"), and players drawing into a video view ("with_view": software renderer, offscreen
+// window). The items are the sessions of both rounds; the input is the test media file.
 
 #include "bench_commands.h"
 #include "bench_memory.h"
@@ -13,10 +14,11 @@
 #include "support/event_loop.h"
 
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QQuickWindow>
-#include <cstdio>
+#include <cmath>
 #include <malloc.h>
 
 namespace {
@@ -47,7 +49,7 @@ bool playOnce(const PlaybackEngine& engine, const QString& media, QQuickWindow* 
     return ok;
 }
 
-void round(const char* name, const PlaybackEngine& engine, const QString& media, QQuickWindow* window, int count)
+QJsonObject playRound(const PlaybackEngine& engine, const QString& media, QQuickWindow* window, int count)
 {
     playOnce(engine, media, window); // warm-up: libraries, fonts, decoder tables
     waitForPlayerDisposals();
@@ -61,42 +63,42 @@ void round(const char* name, const PlaybackEngine& engine, const QString& media,
         failures += playOnce(engine, media, window) ? 0 : 1;
         if (i == 10 || i == 25 || i % 50 == 0) {
             waitForPlayerDisposals();
-            along.append(QJsonObject{{"sessions", i}, {"rssKiB", residentKiB()}});
+            along.append(QJsonObject{{"sessions", i}, {"rss_kib", residentKiB()}});
         }
     }
     waitForPlayerDisposals();
     processEventsUntil([] { return false; }, 100);
     const qint64 after = residentKiB();
-    printResult(QJsonObject{{"bench", "player-sessions"},
-                            {"round", name},
-                            {"sessions", count},
-                            {"failed", failures},
-                            {"seconds", timer.elapsed() / 1000.0},
-                            {"rssBeforeKiB", before},
-                            {"rssAfterKiB", after},
-                            {"growthKiBPerSession", double(after - before) / count},
-                            {"along", along}});
+    return QJsonObject{{"sessions", count},
+                       {"failed", failures},
+                       {"seconds", timer.elapsed() / 1000.0},
+                       {"rss_before_kib", before},
+                       {"rss_after_kib", after},
+                       {"growth_kib_per_session", std::round(double(after - before) / count * 10) / 10},
+                       {"along", along}};
 }
 
-int runPlayerSessions(const QStringList& args)
+BenchResult runPlayerSessions(const QStringList& args)
 {
-    const int count = args.isEmpty() ? 100 : args[0].toInt();
+    bool ok = true;
+    const int count = args.isEmpty() ? 100 : args[0].toInt(&ok);
+    if (!ok || count < 1 || args.size() > 1)
+        throw BenchUsageError();
     const QString media = testMediaPath();
-    if (count < 1 || media.isEmpty()) {
-        std::fprintf(stderr, count < 1 ? "usage: olva-bench player-sessions [COUNT]\n"
-                                       : "ffmpeg could not generate the test media\n");
-        return count < 1 ? 2 : 1;
-    }
+    if (media.isEmpty())
+        throw BenchFailure(QStringLiteral("ffmpeg could not generate the test media"));
+    const BenchMeter meter;
     const PlaybackEngine headless({.videoOutput = "null", .audioOutput = "null", .hardwareDecoding = "no"});
-    round("headless", headless, media, nullptr, count);
+    const QJsonObject withoutPicture = playRound(headless, media, nullptr, count);
 
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     QQuickWindow window;
     window.resize(640, 360);
     window.show();
     const PlaybackEngine drawing({.videoOutput = "libmpv", .audioOutput = "null", .hardwareDecoding = "no"});
-    round("with view", drawing, media, &window, count);
-    return 0;
+    const QJsonObject withView = playRound(drawing, media, &window, count);
+    return {QFileInfo(media).size(), 2 * qint64(count), meter.stop(),
+            {{"headless", withoutPicture}, {"with_view", withView}}};
 }
 
 } // namespace

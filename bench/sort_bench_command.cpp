@@ -1,13 +1,12 @@
 // olva-bench sort [COUNT]: sorts COUNT generated titles (default 100 000) in every title order and
-// derives year, rating and date added from provider-style texts for each; prints the times.
+// derives year, rating and date added from provider-style texts for each; the line's figures cover
+// both, with each step's time of its own.
 
 #include "bench_commands.h"
 #include "data/storage/rows.h"
 #include "data/browsing/sorting.h"
 
 #include <QElapsedTimer>
-#include <QJsonObject>
-#include <cstdio>
 #include <random>
 
 namespace {
@@ -32,22 +31,16 @@ std::vector<ItemRow> generate(int count, std::vector<std::array<QString, 5>>& pr
     return rows;
 }
 
-} // namespace
-
-int runSortBench(const QStringList& args);
-const BenchCommand sortCommand("sort", "[COUNT]", runSortBench);
-
-int runSortBench(const QStringList& args)
+BenchResult runSortBench(const QStringList& args)
 {
     const int count = args.isEmpty() ? 100000 : args[0].toInt();
-    if (count <= 0) {
-        std::fprintf(stderr, "usage: olva-bench sort [COUNT]\n");
-        return 2;
-    }
+    if (count <= 0 || args.size() > 1)
+        throw BenchUsageError();
     std::vector<std::array<QString, 5>> provider;
     std::vector<ItemRow> rows = generate(count, provider);
 
-    QJsonObject result{{"bench", "sort"}, {"titles", count}};
+    BenchExtras extras;
+    const BenchMeter meter;
     QElapsedTimer timer;
     timer.start();
     for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -56,13 +49,16 @@ int runSortBench(const QStringList& args)
         rows[i].rating = SortRules::rating(fields[3], QString());
         rows[i].added = SortRules::added(fields[4]);
     }
-    result.insert("deriveMs", timer.restart());
+    extras.add(QStringLiteral("derive_ms"), timer.restart());
     for (const auto order : allTitleSorts) {
         const auto sorted = SortRules::titles(rows, order);
-        result.insert(sortCode(order) + "Ms", timer.restart());
+        extras.add(sortCode(order) + QStringLiteral("_ms"), timer.restart());
         if (sorted.size() != rows.size())
-            return 1;
+            throw BenchFailure(QStringLiteral("sorting by %1 lost titles").arg(sortCode(order)));
     }
-    printResult(result);
-    return 0;
+    return {0, count, meter.stop(), extras};
 }
+
+const BenchCommand sortCommand("sort", "[COUNT]", runSortBench);
+
+} // namespace

@@ -1,7 +1,8 @@
 // olva-bench xmltv FILE [--now MS] [--decoded] [--store]: reads a guide file (plain or gzip) the way a
 // guide download is read, piece by piece through the gzip sniffer into the parser, and reports speed
-// and memory. --decoded hands the parser decoded text pieces instead (its text interface); --store
-// then stores the programmes into a new database the way a guide import does.
+// and memory; the programmes kept are the items. --decoded hands the parser decoded text pieces
+// instead (its text interface); --store then stores the programmes into a new database the way a
+// guide import does, timed on its own.
 
 #include "bench_commands.h"
 #include "bench_memory.h"
@@ -14,27 +15,16 @@
 #include "data/guide/xmltv_programmes.h"
 
 #include <QElapsedTimer>
-#include <sys/resource.h>
 #include <QFile>
-#include <QJsonObject>
 #include <QStringDecoder>
 #include <QTemporaryDir>
-#include <cstdio>
+#include <cmath>
 
 namespace {
 constexpr qint64 pieceBytes = 64 * 1024;
 
-// Processor time of this process: other work on the machine disturbs it less than the wall clock.
-double cpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 // Stores the programmes as a guide import does: one transaction, one prepared statement.
-void benchStore(const ProgrammeList& programmes, QJsonObject& result)
+void benchStore(const ProgrammeList& programmes, BenchExtras& extras)
 {
     QTemporaryDir directory;
     auto database = AppDatabase::open(directory.filePath(QStringLiteral("olva.db")));
@@ -46,17 +36,17 @@ void benchStore(const ProgrammeList& programmes, QJsonObject& result)
     GuideStatus status;
     status.playlistId = playlist.id;
     // the second round replaces the rows of the first, as every later import does
-    for (const char* round : {"storeFirst", "storeReplace"}) {
+    for (const char* round : {"store_first", "store_replace"}) {
         QElapsedTimer timer;
         timer.start();
         tables.replaceProgrammes(playlist.id, programmes, status);
         const double seconds = double(timer.nsecsElapsed()) / 1e9;
-        result.insert(QLatin1String(round) + QLatin1String("Seconds"), seconds);
-        result.insert(QLatin1String(round) + QLatin1String("RowsPerSecond"), double(programmes.size()) / seconds);
+        extras.add(QLatin1String(round) + QLatin1String("_seconds"), roundedSeconds(seconds))
+            .add(QLatin1String(round) + QLatin1String("_rows_per_second"), qint64(double(programmes.size()) / seconds));
     }
 }
 
-int benchXmlTv(const QStringList& arguments)
+BenchResult benchXmlTv(const QStringList& arguments)
 {
     QString path;
     qint64 now = nowMs();
@@ -69,19 +59,18 @@ int benchXmlTv(const QStringList& arguments)
             store = true;
         else if (arguments[i] == QLatin1String("--decoded"))
             decoded = true;
-        else
+        else if (path.isEmpty() && !arguments[i].startsWith(QLatin1String("--")))
             path = arguments[i];
+        else
+            throw BenchUsageError();
     }
+    if (path.isEmpty())
+        throw BenchUsageError();
     QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
-        std::fprintf(stderr, "usage: olva-bench xmltv FILE [--now MS] [--decoded] [--store]\n");
-        return 2;
-    }
-    BenchMemory::resetPeak();
+    if (!file.open(QIODevice::ReadOnly))
+        throw BenchFailure(QStringLiteral("cannot open %1").arg(path));
     const qint64 baseline = BenchMemory::resident();
-    QElapsedTimer timer;
-    timer.start();
-    const double cpuStart = cpuSeconds();
+    const BenchMeter meter;
 
     XmlTvParser parser(QStringLiteral("bench"), now);
     qint64 xmlBytes = 0;
@@ -103,24 +92,21 @@ int benchXmlTv(const QStringList& arguments)
     gunzip.finish();
     const ProgrammeList programmes = parser.finish();
 
-    const double seconds = double(timer.nsecsElapsed()) / 1e9;
-    const double cpu = cpuSeconds() - cpuStart;
-    const qint64 peak = BenchMemory::peakResident();
-    QJsonObject result{{"bench", decoded ? "xmltv-decoded" : "xmltv"},
-                 {"file", path},
-                 {"fileBytes", file.size()},
-                 {"xmlBytes", xmlBytes},
-                 {"seconds", seconds},
-                 {"mbPerSecond", double(xmlBytes) / 1e6 / seconds},
-                 {"cpuSeconds", cpu},
-                 {"mbPerCpuSecond", double(xmlBytes) / 1e6 / cpu},
-                 {"programmesKept", qint64(programmes.size())},
-                 {"peakRssMB", double(peak) / 1048576},
-                 {"peakGrowthMB", double(peak - baseline) / 1048576}};
+    const BenchFigures figures = meter.stop();
+    const double seconds = std::max(figures.seconds(), 1e-9);
+    const double cpu = std::max(figures.cpuSeconds(), 1e-9);
+    BenchResult result{file.size(),
+                       qint64(programmes.size()),
+                       figures,
+                       {{"file", path},
+                        {"reader", decoded ? "decoded text" : "utf-8 bytes"},
+                        {"xml_bytes", xmlBytes},
+                        {"mb_per_second", std::round(double(xmlBytes) / 1e6 / seconds * 10) / 10},
+                        {"mb_per_cpu_second", std::round(double(xmlBytes) / 1e6 / cpu * 10) / 10},
+                        {"peak_growth_mb", megabytes(BenchMemory::peakResident() - baseline)}}};
     if (store)
-        benchStore(programmes, result);
-    printResult(result);
-    return 0;
+        benchStore(programmes, result.extras);
+    return result;
 }
 
 const BenchCommand command("xmltv", "FILE [--now MS] [--decoded] [--store]", benchXmlTv);

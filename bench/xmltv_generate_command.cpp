@@ -1,4 +1,5 @@
-// olva-bench generate-xmltv OUT [--channels N] [--days D] [--gzip]: writes a synthetic guide.
+// olva-bench generate-xmltv OUT [--channels N] [--days D] [--gzip]: writes a synthetic guide. The items
+// are the programmes, the bytes those of the file written.
 
 #include "bench_commands.h"
 #include "xmltv_guide_generator.h"
@@ -7,12 +8,28 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QJsonObject>
-#include <cstdio>
 #include <zlib.h>
 
 namespace {
-int generate(const QStringList& arguments)
+
+void writeFile(const QString& out, const QByteArray& xml, bool gzip)
+{
+    const BenchFailure failure(QStringLiteral("cannot write %1").arg(out));
+    if (gzip) {
+        gzFile packed = gzopen(out.toLocal8Bit().constData(), "wb6");
+        if (!packed)
+            throw failure;
+        const bool written = gzwrite(packed, xml.constData(), unsigned(xml.size())) > 0;
+        if (gzclose(packed) != Z_OK || !written)
+            throw failure;
+        return;
+    }
+    QFile file(out);
+    if (!file.open(QIODevice::WriteOnly) || file.write(xml) != xml.size() || !file.flush())
+        throw failure;
+}
+
+BenchResult generate(const QStringList& arguments)
 {
     XmlTvGuideShape shape;
     QString out;
@@ -25,35 +42,25 @@ int generate(const QStringList& arguments)
             shape.days = arguments[++i].toInt();
         else if (argument == QLatin1String("--gzip"))
             gzip = true;
-        else
+        else if (out.isEmpty() && !argument.startsWith(QLatin1String("--")))
             out = argument;
+        else
+            throw BenchUsageError();
     }
-    if (out.isEmpty() || shape.channels <= 0 || shape.days <= 0) {
-        std::fprintf(stderr, "usage: olva-bench generate-xmltv OUT [--channels N] [--days D] [--gzip]\n");
-        return 2;
-    }
+    if (out.isEmpty() || shape.channels <= 0 || shape.days <= 0)
+        throw BenchUsageError();
+    const BenchMeter meter;
     QBuffer plain;
     plain.open(QIODevice::WriteOnly);
-    const qint64 bytes = writeXmlTvGuide(plain, shape, nowMs());
-    QFile file(out);
-    if (gzip) {
-        gzFile packed = gzopen(out.toLocal8Bit().constData(), "wb6");
-        if (!packed || gzwrite(packed, plain.data().constData(), unsigned(plain.data().size())) <= 0) {
-            std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
-            return 1;
-        }
-        gzclose(packed);
-    } else if (!file.open(QIODevice::WriteOnly) || file.write(plain.data()) != bytes) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(out));
-        return 1;
-    }
-    printResult({{"generated", out},
-                 {"channels", shape.channels},
-                 {"days", shape.days},
-                 {"xmlBytes", bytes},
-                 {"fileBytes", QFile(out).size()}});
-    return 0;
+    const XmlTvGuideWritten guide = writeXmlTvGuide(plain, shape, nowMs());
+    writeFile(out, plain.data(), gzip);
+    const BenchFigures figures = meter.stop();
+    return {QFile(out).size(),
+            guide.programmes,
+            figures,
+            {{"file", out}, {"channels", shape.channels}, {"days", shape.days}, {"xml_bytes", guide.bytes}}};
 }
 
 const BenchCommand command("generate-xmltv", "OUT [--channels N] [--days D] [--gzip]", generate);
-}
+
+} // namespace

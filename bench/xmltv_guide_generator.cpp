@@ -33,7 +33,7 @@ std::string stamp(qint64 ms, int offsetHours)
 }
 }
 
-qint64 writeXmlTvGuide(QIODevice& out, const XmlTvGuideShape& shape, qint64 anchorMs)
+XmlTvGuideWritten writeXmlTvGuide(QIODevice& out, const XmlTvGuideShape& shape, qint64 anchorMs)
 {
     Sequence random;
     std::string buffer;
@@ -91,5 +91,5 @@ qint64 writeXmlTvGuide(QIODevice& out, const XmlTvGuideShape& shape, qint64 anch
     }
     buffer += "</tv>\n";
     flush(true);
-    return written;
+    return {written, perChannel * shape.channels};
 }

@@ -13,6 +13,11 @@ struct XmlTvGuideShape {
     int descriptionWords = 8;
 };
 
+struct XmlTvGuideWritten {
+    qint64 bytes = 0;
+    qint64 programmes = 0;
+};
+
 // The guide starts two days before `anchorMs` (rounded down to the hour), so a parser reading it
-// at `anchorMs` keeps the programmes of its whole window. Returns the number of bytes written.
-qint64 writeXmlTvGuide(QIODevice& out, const XmlTvGuideShape& shape, qint64 anchorMs);
+// at `anchorMs` keeps the programmes of its whole window.
+XmlTvGuideWritten writeXmlTvGuide(QIODevice& out, const XmlTvGuideShape& shape, qint64 anchorMs);

@@ -1,6 +1,7 @@
 // olva-bench generate-xtream LIBRARY COUNT FILE [SEED]: writes a provider title list of COUNT
 // objects with the fields real providers send (some numbers as strings, some nulls, some
-// non-Latin names). The same seed gives the same bytes.
+// non-Latin names). The same seed gives the same bytes. The items are the objects, the bytes those
+// written.
 
 #include "bench_commands.h"
 
@@ -8,28 +9,28 @@
 #include "support/fake/catalog_generator.h"
 
 #include <QFile>
-#include <cstdio>
 
 namespace {
 
-int generateXtream(const QStringList& arguments)
+BenchResult generateXtream(const QStringList& arguments)
 {
-    if (arguments.size() < 3 || !QStringList{"LIVE", "MOVIES", "SERIES"}.contains(arguments[0])) {
-        std::fprintf(stderr, "usage: olva-bench generate-xtream LIVE|MOVIES|SERIES COUNT FILE [SEED]\n");
-        return 2;
-    }
+    bool countOk = false, seedOk = true;
+    const int count = arguments.value(1).toInt(&countOk);
+    const quint64 seed = arguments.size() > 3 ? arguments[3].toULongLong(&seedOk) : 2024;
+    if (arguments.size() < 3 || arguments.size() > 4 || !QStringList{"LIVE", "MOVIES", "SERIES"}.contains(arguments[0])
+        || !countOk || count < 0 || !seedOk)
+        throw BenchUsageError();
     const Library library = libraryFrom(arguments[0]);
-    const int count = arguments[1].toInt();
+    const BenchMeter meter;
     CatalogSize size;
     size.channels = size.movies = size.series = count;
     size.categories = 40;
-    const CatalogGenerator generator(size, arguments.size() > 3 ? arguments[3].toULongLong() : 2024);
+    const CatalogGenerator generator(size, seed);
+    const QByteArray list = generator.streams(library);
     QFile file(arguments[2]);
-    if (!file.open(QIODevice::WriteOnly) || file.write(generator.streams(library)) < 0) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(arguments[2]));
-        return 1;
-    }
-    return 0;
+    if (!file.open(QIODevice::WriteOnly) || file.write(list) != list.size() || !file.flush())
+        throw BenchFailure(QStringLiteral("cannot write %1").arg(arguments[2]));
+    return {list.size(), count, meter.stop(), {{"library", arguments[0]}}};
 }
 
 const BenchCommand command("generate-xtream", "LIVE|MOVIES|SERIES COUNT FILE [SEED]", generateXtream);

@@ -1,4 +1,4 @@
-#include "text/message_table.h"
+#include "text/screen_table.h"
 
 #include "core/models.h"
 
@@ -6,16 +6,26 @@ namespace {
 struct Registered {
     QStringView code;
     const Strings* (*table)();
+    const ScreenStrings* (*screenTable)();
 };
 
-// Every language's table, one line each.
-constexpr Registered registry[] = {
-    {u"en", tables::en}, {u"ar", tables::ar}, {u"de", tables::de}, {u"el", tables::el}, {u"es", tables::es},
-    {u"fr", tables::fr}, {u"it", tables::it}, {u"pt", tables::pt}, {u"ru", tables::ru},
-};
+// Every language's two tables.
+#define OLVA_REGISTER(code) {u"" #code, tables::code, screen_tables::code},
+constexpr Registered registry[] = {OLVA_TABLE_LANGUAGES(OLVA_REGISTER)};
+#undef OLVA_REGISTER
+
+const Registered* registered(QStringView code)
+{
+    for (const Registered& entry : registry) {
+        if (entry.code == code)
+            return &entry;
+    }
+    return nullptr;
+}
 
 struct Current {
     const Strings* table = tables::en();
+    const ScreenStrings* screenTable = screen_tables::en();
     QString code = QStringLiteral("en");
     void (*observer)() = nullptr;
 };
@@ -75,16 +85,24 @@ const Text* TrackLanguageTexts::find(QStringView code) const
 
 const Strings* stringsFor(QStringView code)
 {
-    for (const Registered& entry : registry) {
-        if (entry.code == code)
-            return entry.table();
-    }
-    return nullptr;
+    const Registered* entry = registered(code);
+    return entry ? entry->table() : nullptr;
+}
+
+const ScreenStrings* screenStringsFor(QStringView code)
+{
+    const Registered* entry = registered(code);
+    return entry ? entry->screenTable() : nullptr;
 }
 
 const Strings& S()
 {
     return *current().table;
+}
+
+const ScreenStrings& screenStrings()
+{
+    return *current().screenTable;
 }
 
 const QString& currentLanguage()
@@ -95,10 +113,13 @@ const QString& currentLanguage()
 void applyLanguage(const QString& code)
 {
     const Strings* table = stringsFor(code);
+    const ScreenStrings* screenTable = screenStringsFor(code);
+    const bool written = table && screenTable;
     Current& state = current();
     const Strings* previous = state.table;
-    state.table = table ? table : tables::en();
-    state.code = table ? code : QStringLiteral("en");
+    state.table = written ? table : tables::en();
+    state.screenTable = written ? screenTable : screen_tables::en();
+    state.code = written ? code : QStringLiteral("en");
     if (state.table != previous && state.observer)
         state.observer();
 }

@@ -1,4 +1,4 @@
-#include "text/message_table.h"
+#include "text/screen_table.h"
 
 #include <QJsonValue>
 #include <QVariant>
@@ -31,6 +31,7 @@ TEST_F(Languages, ApplyingAnUnsupportedCodeMakesEnglishCurrent)
         applyLanguage(code);
         EXPECT_EQ(currentLanguage(), "en") << code.toStdString();
         EXPECT_EQ(&S(), stringsFor(u"en")) << code.toStdString();
+        EXPECT_EQ(&screenStrings(), screenStringsFor(u"en")) << code.toStdString();
     }
 }
 
@@ -41,6 +42,8 @@ TEST_F(Languages, ApplyingAWrittenLanguageMakesItsTableCurrent)
         const Strings* table = stringsFor(info.code);
         EXPECT_EQ(currentLanguage(), table ? info.code : QString("en"));
         EXPECT_EQ(&S(), table ? table : stringsFor(u"en"));
+        const ScreenStrings* screenTable = screenStringsFor(info.code);
+        EXPECT_EQ(&screenStrings(), table ? screenTable : screenStringsFor(u"en"));
     }
 }
 

@@ -27,28 +27,50 @@ void addMap(std::vector<TextEntry>& entries, const QString& key, const TrackLang
 #undef OLVA_ADD_ENTRY
 }
 
-std::vector<TextEntry> textEntries(const Strings& table)
+std::vector<TextEntry> textEntries(const WholeTable& table)
 {
     std::vector<TextEntry> entries;
 #define OLVA_ADD_TEXT(key) entries.push_back({QStringLiteral(#key), table.key.str()});
-    OLVA_PLAIN_TEXTS(OLVA_ADD_TEXT)
-#undef OLVA_ADD_TEXT
 #define OLVA_ADD_LIST(key, size)                                                        \
     for (std::size_t i = 0; i < size; ++i)                                              \
         entries.push_back({QStringLiteral(#key "[%1]").arg(i), table.key[i].str()});
-    OLVA_LISTS(OLVA_ADD_LIST)
-#undef OLVA_ADD_LIST
 #define OLVA_ADD_MAP(key, type) addMap(entries, QStringLiteral(#key), table.key);
+    OLVA_PLAIN_TEXTS(OLVA_ADD_TEXT)
+    OLVA_LISTS(OLVA_ADD_LIST)
     OLVA_MAPS(OLVA_ADD_MAP)
+    OLVA_SCREEN_PLAIN_TEXTS(OLVA_ADD_TEXT)
+    OLVA_SCREEN_LISTS(OLVA_ADD_LIST)
+    OLVA_SCREEN_MAPS(OLVA_ADD_MAP)
 #undef OLVA_ADD_MAP
+#undef OLVA_ADD_LIST
+#undef OLVA_ADD_TEXT
     return entries;
 }
 
-std::vector<std::pair<QString, const Strings*>> writtenTables()
+const WholeTable* wholeTableFor(QStringView code)
 {
-    std::vector<std::pair<QString, const Strings*>> tables;
+    static const std::vector<std::pair<QString, WholeTable>> written = [] {
+        std::vector<std::pair<QString, WholeTable>> tables;
+        for (const LanguageInfo& info : supportedLanguages()) {
+            const Strings* strings = stringsFor(info.code);
+            const ScreenStrings* screen = screenStringsFor(info.code);
+            if (strings && screen)
+                tables.emplace_back(info.code, WholeTable{*strings, *screen});
+        }
+        return tables;
+    }();
+    for (const auto& [writtenCode, table] : written) {
+        if (writtenCode == code)
+            return &table;
+    }
+    return nullptr;
+}
+
+std::vector<std::pair<QString, const WholeTable*>> writtenTables()
+{
+    std::vector<std::pair<QString, const WholeTable*>> tables;
     for (const LanguageInfo& info : supportedLanguages()) {
-        if (const Strings* table = stringsFor(info.code))
+        if (const WholeTable* table = wholeTableFor(info.code))
             tables.emplace_back(info.code, table);
     }
     return tables;

@@ -1,10 +1,10 @@
 #pragma once
 
-// Runs every parameterised message of a table with recognisable arguments, so tests can check what
+// Runs every parameterised message of a language with recognisable arguments, so tests can check what
 // each language does with them.
 
 #include "core/models.h"
-#include "text/message_table.h"
+#include "text/screen_table.h"
 
 #include <type_traits>
 #include <utility>
@@ -72,12 +72,17 @@ MessageRun run(const char* key, const Message<Args...>& message, Library library
 }
 }
 
-// Every message of the table, with each library argument set to the given library.
-inline std::vector<MessageRun> runMessages(const Strings& table, Library library = Library::MOVIES)
+// A language's message and screen tables as one, so that tests read every key alike:
+// `table->errConnect`, `table->upNextIn(5)`.
+struct WholeTable : Strings, ScreenStrings {};
+
+// Every message of both tables, with each library argument set to the given library.
+inline std::vector<MessageRun> runMessages(const WholeTable& table, Library library = Library::MOVIES)
 {
     std::vector<MessageRun> runs;
 #define OLVA_RUN_MESSAGE(key, ...) runs.push_back(message_runs::run(#key, table.key, library));
     OLVA_MESSAGES(OLVA_RUN_MESSAGE)
+    OLVA_SCREEN_MESSAGES(OLVA_RUN_MESSAGE)
 #undef OLVA_RUN_MESSAGE
     return runs;
 }
@@ -87,8 +92,11 @@ struct TextEntry {
     QString text;
 };
 
-// Every plain, list and map text of the table, in table order.
-std::vector<TextEntry> textEntries(const Strings& table);
+// Every plain, list and map text of both tables, in table order.
+std::vector<TextEntry> textEntries(const WholeTable& table);
+
+// Both tables of a supported language code; none for other codes and languages not written yet.
+const WholeTable* wholeTableFor(QStringView code);
 
 // The codes and tables of the languages whose texts are written.
-std::vector<std::pair<QString, const Strings*>> writtenTables();
+std::vector<std::pair<QString, const WholeTable*>> writtenTables();

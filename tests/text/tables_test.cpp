@@ -7,9 +7,9 @@ namespace {
 constexpr QChar firstStrongIsolate(0x2068);
 constexpr QChar popDirectionalIsolate(0x2069);
 
-const Strings& english()
+const WholeTable& english()
 {
-    return *stringsFor(u"en");
+    return *wholeTableFor(u"en");
 }
 
 // Whether the first occurrence of value sits inside an isolation span.
@@ -174,7 +174,7 @@ TEST(Tables, TellingRowsReadExactly)
         {u"ar", "استخدم 8 أحرف على الأقل.", "يبدأ خلال 5 ثوانٍ", "م2 ح7", "14 %1 2026، " + isolate("07:05")},
     };
     for (const auto& row : rows) {
-        const Strings* table = stringsFor(row.code);
+        const WholeTable* table = wholeTableFor(row.code);
         if (!table)
             continue;  // not written yet
         const std::string code = QString::fromUtf16(row.code).toStdString();
@@ -188,7 +188,7 @@ TEST(Tables, TellingRowsReadExactly)
 
 TEST(Tables, EnglishCountsAndFixedPieces)
 {
-    const Strings& s = english();
+    const WholeTable& s = english();
     EXPECT_EQ(s.upNextIn(1), "Playing in 1 second");
     EXPECT_EQ(s.upNextIn(0), "Playing in 0 seconds");
     EXPECT_EQ(s.downloadsEpisodes(1), "1 episode");
@@ -234,10 +234,10 @@ TEST(Tables, RolesAndDepartmentsTranslateOnlyTheKnownNames)
             EXPECT_EQ(table->personDepartment(other), other) << code.toStdString();
         }
     }
-    if (const Strings* german = stringsFor(u"de")) {
+    if (const WholeTable* german = wholeTableFor(u"de")) {
         EXPECT_EQ(german->crewRole("Director"), "Regie");
     }
-    if (const Strings* arabic = stringsFor(u"ar")) {
+    if (const WholeTable* arabic = wholeTableFor(u"ar")) {
         EXPECT_EQ(arabic->crewRole("Director"), "إخراج");
         EXPECT_EQ(arabic->personDepartment("Acting"), "التمثيل");
     }
@@ -245,14 +245,14 @@ TEST(Tables, RolesAndDepartmentsTranslateOnlyTheKnownNames)
 
 TEST(Tables, FrenchKeepsTheSecondsUnitOnTheSameLine)
 {
-    if (const Strings* french = stringsFor(u"fr")) {
+    if (const WholeTable* french = wholeTableFor(u"fr")) {
         EXPECT_EQ(french->startupElapsed(20), QString("20") + QChar(0x00A0) + "s");
     }
 }
 
 TEST(Tables, MapsAreFoundByTheirValueNames)
 {
-    const Strings& s = english();
+    const WholeTable& s = english();
     EXPECT_EQ(s.libraryTabs[Library::LIVE].str(), "Live");
     EXPECT_EQ(s.sortRemembered[Library::SERIES].str(), "Remembered for Series on this profile");
     ASSERT_NE(s.posterSizeNames.find(u"standard"), nullptr);

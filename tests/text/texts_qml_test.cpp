@@ -1,6 +1,6 @@
 #include "ui/qml_engine_setup.h"
 #include "ui/kit/texts.h"
-#include "text/message_table.h"
+#include "message_runs.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -80,9 +80,45 @@ TEST(TextsInQml, BindingsFollowTheAppliedLanguage)
     for (const LanguageInfo& info : supportedLanguages()) {
         applyLanguage(info.code);
         const std::string code = info.code.toStdString();
-        EXPECT_EQ(object->property("retry").toString(), S().retry.str()) << code;
-        EXPECT_EQ(object->property("upNext").toString(), S().upNextIn(5)) << code;
+        EXPECT_EQ(object->property("retry").toString(), screenStrings().retry.str()) << code;
+        EXPECT_EQ(object->property("upNext").toString(), screenStrings().upNextIn(5)) << code;
         EXPECT_EQ(object->property("rightToLeft").toBool(), languageInfo(currentLanguage()).rightToLeft) << code;
+    }
+    applyLanguage("en");
+}
+
+TEST(TextsInQml, EveryTextAndMessageOfBothTablesIsThere)
+{
+    Texts* texts = Texts::instance();
+    for (const QString code : {"en", "ar"}) {
+        applyLanguage(code);
+        const WholeTable& table = *wholeTableFor(code);
+        for (const TextEntry& entry : textEntries(table)) {
+            const qsizetype bracket = entry.key.indexOf(u'[');
+            const qsizetype dot = entry.key.indexOf(u'.');
+            QString shown;
+            if (bracket > 0) {
+                const int index = entry.key.mid(bracket + 1).chopped(1).toInt();
+                shown = texts->value(entry.key.left(bracket)).toStringList().value(index);
+            } else if (dot > 0) {
+                shown = texts->value(entry.key.left(dot)).toMap().value(entry.key.mid(dot + 1)).toString();
+            } else {
+                shown = texts->value(entry.key.endsWith(u'_') ? entry.key.chopped(1) : entry.key).toString();
+            }
+            EXPECT_EQ(shown, entry.text) << code.toStdString() << " " << entry.key.toStdString();
+        }
+        for (const MessageRun& run : runMessages(table)) {
+            QVariantList args;
+            for (const Argument& argument : run.arguments) {
+                if (argument.kind == Argument::Kind::number)
+                    args.append(argument.value.toInt());
+                else if (argument.kind == Argument::Kind::text)
+                    args.append(argument.value);
+                else
+                    args.append(QStringLiteral("MOVIES"));
+            }
+            EXPECT_EQ(texts->format(run.key, args), run.output) << code.toStdString() << " " << run.key.toStdString();
+        }
     }
     applyLanguage("en");
 }

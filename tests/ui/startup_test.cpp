@@ -4,7 +4,7 @@
 #include "support/event_loop.h"
 #include "support/temp_data_dir.h"
 #include "support/test_clock.h"
-#include "text/message_table.h"
+#include "text/screen_table.h"
 
 #include <QDir>
 #include <QFile>
@@ -74,8 +74,8 @@ TEST(Startup, FailurePageFollowsTheLanguageAndItsDirection)
     auto* window = launcher.window();
     auto* message = findItem(window, "storageFailedMessage");
     ASSERT_NE(message, nullptr);
-    EXPECT_EQ(message->property("title").toString(), S().storageFailed.str());
-    EXPECT_NE(S().storageFailed.str(), tables::en()->storageFailed.str());
+    EXPECT_EQ(message->property("title").toString(), screenStrings().storageFailed.str());
+    EXPECT_NE(screenStrings().storageFailed.str(), screen_tables::en()->storageFailed.str());
     auto* boundary = findItem(window, "debugBoundary");
     ASSERT_NE(boundary, nullptr);
     EXPECT_EQ(QQmlProperty::read(boundary, "LayoutMirroring.enabled", qmlContext(boundary)).toBool(), true);

@@ -1,7 +1,7 @@
 #include "ui/kit/texts.h"
 
 #include "core/models.h"
-#include "text/message_table.h"
+#include "text/screen_table.h"
 
 #include <QQmlEngine>
 
@@ -110,29 +110,40 @@ Texts* Texts::create(QQmlEngine*, QJSEngine*)
     return instance();
 }
 
+// Both tables are shown as one: their keys are distinct (screen_table.h makes sure).
 void Texts::reload()
 {
-    const Strings& s = S();
     insert(QStringLiteral("language"), currentLanguage());
     insert(QStringLiteral("rightToLeft"), languageInfo(currentLanguage()).rightToLeft);
 #define OLVA_INSERT_TEXT(key) insert(visibleName(#key), s.key.str());
-    OLVA_PLAIN_TEXTS(OLVA_INSERT_TEXT)
-#undef OLVA_INSERT_TEXT
 #define OLVA_INSERT_LIST(key, size) insert(QStringLiteral(#key), listOf(s.key));
-    OLVA_LISTS(OLVA_INSERT_LIST)
-#undef OLVA_INSERT_LIST
 #define OLVA_INSERT_MAP(key, type) insert(QStringLiteral(#key), mapOf(s.key));
-    OLVA_MAPS(OLVA_INSERT_MAP)
+#define OLVA_INSERT_TABLE(table, PLAIN_TEXTS, LISTS, MAPS)                          \
+    {                                                                               \
+        const auto& s = table;                                                      \
+        PLAIN_TEXTS(OLVA_INSERT_TEXT) LISTS(OLVA_INSERT_LIST) MAPS(OLVA_INSERT_MAP) \
+    }
+    OLVA_INSERT_TABLE(S(), OLVA_PLAIN_TEXTS, OLVA_LISTS, OLVA_MAPS)
+    OLVA_INSERT_TABLE(screenStrings(), OLVA_SCREEN_PLAIN_TEXTS, OLVA_SCREEN_LISTS, OLVA_SCREEN_MAPS)
+#undef OLVA_INSERT_TABLE
 #undef OLVA_INSERT_MAP
+#undef OLVA_INSERT_LIST
+#undef OLVA_INSERT_TEXT
 }
 
 QString Texts::format(const QString& key, const QVariantList& args) const
 {
-    const Strings& s = S();
 #define OLVA_CALL_MESSAGE(name, ...)       \
     if (key == QLatin1String(#name))       \
         return call(s.name, args);
-    OLVA_MESSAGES(OLVA_CALL_MESSAGE)
+    {
+        const Strings& s = S();
+        OLVA_MESSAGES(OLVA_CALL_MESSAGE)
+    }
+    {
+        const ScreenStrings& s = screenStrings();
+        OLVA_SCREEN_MESSAGES(OLVA_CALL_MESSAGE)
+    }
 #undef OLVA_CALL_MESSAGE
     return {};
 }

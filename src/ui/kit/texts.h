@@ -6,8 +6,8 @@
 class QQmlEngine;
 class QJSEngine;
 
-// The current message table for QML. Plain texts, lists and maps are properties: `Texts.retry`,
-// `Texts["delete"]`, `Texts.monthsShort[0]`, `Texts.libraryNames["MOVIES"]`,
+// The current message and screen tables for QML, as one. Plain texts, lists and maps are properties:
+// `Texts.retry`, `Texts["delete"]`, `Texts.monthsShort[0]`, `Texts.libraryNames["MOVIES"]`,
 // `Texts.aspectNames["FIT"]`, `Texts.trackLanguageNames["de"]`. Parameterised messages go through
 // `Texts.format("upNextIn", [5])`, with the arguments in the table's order (a library as its name or
 // its `Library` value). Reloaded when the language changes, so bindings pick up the new texts.

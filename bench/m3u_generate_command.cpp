@@ -1,12 +1,11 @@
 // olva-bench generate-m3u ENTRIES FILE: writes a provider-like M3U playlist for the benchmarks.
 // About 20 % live channels, 50 % movies and 30 % episodes, with multilingual names, realistic
-// attribute lengths and a few malformed lines.
+// attribute lengths and a few malformed lines. The items are the entries, the bytes those written.
 
 #include "bench_commands.h"
 
 #include <QFile>
 #include <QString>
-#include <cstdio>
 #include <random>
 
 namespace {
@@ -108,24 +107,23 @@ QString malformed(Generator& g, int id)
     }
 }
 
-} // namespace
-
-int runGenerateM3u(const QStringList& args);
-const BenchCommand generateM3uCommand("generate-m3u", "ENTRIES FILE", runGenerateM3u);
-
-int runGenerateM3u(const QStringList& args)
+BenchResult runGenerateM3u(const QStringList& args)
 {
     bool ok = false;
     const int entries = args.size() == 2 ? args[0].toInt(&ok) : 0;
-    if (!ok || entries <= 0) {
-        std::fprintf(stderr, "usage: olva-bench generate-m3u ENTRIES FILE\n");
-        return 2;
-    }
+    if (!ok || entries <= 0)
+        throw BenchUsageError();
     QFile file(args[1]);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        std::fprintf(stderr, "cannot write %s\n", qPrintable(args[1]));
-        return 1;
-    }
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw BenchFailure(QStringLiteral("cannot write %1").arg(args[1]));
+    const BenchMeter meter;
+    qint64 written = 0;
+    const auto write = [&](const QString& text) {
+        const QByteArray bytes = text.toUtf8();
+        if (file.write(bytes) != bytes.size())
+            throw BenchFailure(QStringLiteral("cannot write %1").arg(args[1]));
+        written += bytes.size();
+    };
     Generator g(20240611);
     QString chunk = QStringLiteral("#EXTM3U url-tvg=\"%1/xmltv.php?username=user48213&password=Pa55w0rd9\" "
                                    "x-tvg-url=\"https://epg.example.com/guide.xml.gz\"\n")
@@ -151,10 +149,16 @@ int runGenerateM3u(const QStringList& args)
         if (i % 5000 == 2500)
             chunk += malformed(g, i);
         if (chunk.size() > (1 << 20)) {
-            file.write(chunk.toUtf8());
+            write(chunk);
             chunk.clear();
         }
     }
-    file.write(chunk.toUtf8());
-    return 0;
+    write(chunk);
+    if (!file.flush())
+        throw BenchFailure(QStringLiteral("cannot write %1").arg(args[1]));
+    return {written, entries, meter.stop()};
 }
+
+} // namespace
+
+const BenchCommand generateM3uCommand("generate-m3u", "ENTRIES FILE", runGenerateM3u);
