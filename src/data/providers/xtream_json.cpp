@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <charconv>
 #include <cmath>
+#include <new>
 
 namespace XtreamJson {
 
@@ -23,6 +24,131 @@ bool blank(const QString& text)
         if (!c.isSpace())
             return false;
     return true;
+}
+
+bool isHex(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// The code unit of a \uXXXX escape starting at `at`, or -1.
+int escapedUnit(std::string_view text, std::size_t at)
+{
+    if (at + 6 > text.size() || text[at] != '\\' || text[at + 1] != 'u')
+        return -1;
+    int unit = 0;
+    for (std::size_t i = at + 2; i < at + 6; ++i) {
+        if (!isHex(text[i]))
+            return -1;
+        unit = unit * 16 + (text[i] <= '9' ? text[i] - '0' : (text[i] | 0x20) - 'a' + 10);
+    }
+    return unit;
+}
+
+bool isNumberChar(char c)
+{
+    return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.' || c == 'e' || c == 'E';
+}
+
+// Whether the strict reader can hold this number: 64-bit integers, and decimals that do not
+// overflow a double (too small ones read as zero).
+bool representable(std::string_view number)
+{
+    const char* first = number.data();
+    const char* last = first + number.size();
+    if (number.find_first_of(".eE") == std::string_view::npos) {
+        qint64 signedValue = 0;
+        quint64 unsignedValue = 0;
+        return std::from_chars(first, last, signedValue).ec == std::errc() ||
+               std::from_chars(first, last, unsignedValue).ec == std::errc();
+    }
+    double value = 0;
+    const auto [end, error] = std::from_chars(first, last, value);
+    if (error != std::errc::result_out_of_range)
+        return true; // a malformed number stays as sent and fails the reading
+    // Out of range: overflow when the first significant digit sits at or above the units.
+    const std::size_t mantissaEnd = number.find_first_of("eE");
+    const std::string_view mantissa = number.substr(0, mantissaEnd);
+    const std::size_t point = std::min(mantissa.find('.'), mantissa.size());
+    const std::size_t significant = mantissa.find_first_of("123456789");
+    if (significant == std::string_view::npos)
+        return true;
+    long long magnitude = significant < point ? qint64(point - significant) : -qint64(significant - point) + 1;
+    if (mantissaEnd != std::string_view::npos) {
+        long long exponent = 0;
+        std::string_view digits = number.substr(mantissaEnd + 1);
+        const bool negative = !digits.empty() && digits.front() == '-';
+        if (!digits.empty() && (digits.front() == '-' || digits.front() == '+'))
+            digits.remove_prefix(1);
+        for (const char c : digits)
+            exponent = std::min(exponent * 10 + (c - '0'), 1000000000LL);
+        magnitude += negative ? -exponent : exponent;
+    }
+    return magnitude <= 0;
+}
+
+// The body as a script's JSON reader takes it: no byte order mark, malformed UTF-8 and lone
+// surrogate escapes as U+FFFD, and numbers too large to hold kept as their text.
+QByteArray lenientJson(const QByteArray& body)
+{
+    QByteArray utf8;
+    if (!simdjson::validate_utf8(body.constData(), std::size_t(body.size())))
+        utf8 = QString::fromUtf8(body).toUtf8();
+    std::string_view text = utf8.isNull() ? std::string_view(body.constData(), std::size_t(body.size()))
+                                          : std::string_view(utf8.constData(), std::size_t(utf8.size()));
+    if (text.substr(0, 3) == "\xEF\xBB\xBF")
+        text.remove_prefix(3);
+    QByteArray out;
+    out.reserve(qsizetype(text.size() + text.size() / 16 + simdjson::SIMDJSON_PADDING));
+    bool inString = false;
+    for (std::size_t at = 0; at < text.size();) {
+        const char c = text[at];
+        if (inString) {
+            if (c == '"') {
+                inString = false;
+            } else if (c == '\\') {
+                const int unit = escapedUnit(text, at);
+                if (unit >= 0xD800 && unit <= 0xDFFF) {
+                    const int next = escapedUnit(text, at + 6);
+                    if (unit <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) {
+                        out.append(text.data() + at, 12);
+                        at += 12;
+                    } else {
+                        out.append("\\uFFFD");
+                        at += 6;
+                    }
+                    continue;
+                }
+                if (at + 1 < text.size()) {
+                    out.append(text.data() + at, 2);
+                    at += 2;
+                    continue;
+                }
+            }
+            out.append(c);
+            ++at;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '-' || (c >= '0' && c <= '9')) {
+            std::size_t end = at + 1;
+            while (end < text.size() && isNumberChar(text[end]))
+                ++end;
+            const std::string_view number = text.substr(at, end - at);
+            const bool quoted = !representable(number);
+            if (quoted)
+                out.append('"');
+            out.append(number.data(), qsizetype(number.size()));
+            if (quoted)
+                out.append('"');
+            at = end;
+            continue;
+        }
+        out.append(c);
+        ++at;
+    }
+    return out;
 }
 
 } // namespace
@@ -73,11 +199,16 @@ element parse(simdjson::dom::parser& parser, const QByteArray& body, QByteArray&
 {
     element root;
     const bool padded = body.capacity() - body.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
-    auto error = parser.parse(body.constData(), size_t(body.size()), !padded).get(root);
-    if (error == simdjson::UTF8_ERROR) {
-        repaired = QString::fromUtf8(body).toUtf8();
+    const qsizetype start = body.startsWith("\xEF\xBB\xBF") ? 3 : 0; // byte order mark
+    auto error = parser.parse(body.constData() + start, size_t(body.size() - start), !padded).get(root);
+    if (error != simdjson::SUCCESS && error != simdjson::MEMALLOC && error != simdjson::CAPACITY) {
+        // Rare: only bodies that fail the strict reading pay for a second pass.
+        repaired = lenientJson(body);
         error = parser.parse(repaired.constData(), size_t(repaired.size()), true).get(root);
     }
+    // A body too large to read is a size failure, never a malformed one.
+    if (error == simdjson::MEMALLOC || error == simdjson::CAPACITY)
+        throw std::bad_alloc();
     if (error != simdjson::SUCCESS)
         throw XtreamFormatError("Not JSON");
     return root;

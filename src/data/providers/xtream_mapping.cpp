@@ -301,7 +301,7 @@ std::vector<ItemRow> episodeRows(element episodes, const ItemRow& series)
             row.categoryId = series.categoryId;
             row.library = Library::SERIES;
             row.kind = ContentKind::EPISODE;
-            row.subtitle = QStringLiteral("Season %1 · Episode %2").arg(seasonKey).arg(number);
+            row.subtitle = QStringLiteral("Season %1 · Episode %2").arg(seasonKey, QString::number(number));
             const auto info = member(episode, "info");
             object infoObject;
             const bool hasInfo = info && info->get_object().get(infoObject) == simdjson::SUCCESS;

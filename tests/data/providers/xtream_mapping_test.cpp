@@ -6,6 +6,10 @@
 #include "text/message_table.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <unistd.h>
+#include <cstdio>
+#include <new>
 
 namespace {
 
@@ -131,6 +135,30 @@ TEST(XtreamMapping, TitleFieldsFromLooselyTypedJson)
              EXPECT_EQ(r.id, "p1:MOVIE:-12345678901234");
              EXPECT_EQ(r.rating, 10.0);
          }},
+        {R"({"stream_id":1,"name":"a\ud800b","plot":"\udc00\ud800 \ud83d\ude00\ud800\u0041"})", [](const ItemRow& r) {
+             EXPECT_EQ(r.title, QStringLiteral("a\uFFFDb")) << "a lone surrogate reads as U+FFFD";
+             EXPECT_EQ(r.description, QStringLiteral("\uFFFD\uFFFD \U0001F600\uFFFDA")) << "reversed, paired, unpaired";
+         }},
+        {R"({"stream_id":1,"name":"q\"1e400\\","plot":"\\ud800"})", [](const ItemRow& r) {
+             EXPECT_EQ(r.title, R"(q"1e400\)") << "numbers inside strings are left alone";
+             EXPECT_EQ(r.description, R"(\ud800)");
+         }},
+        {R"({"stream_id":123456789012345678901234567890,"name":1e400,"rating":1e400,"added":-99999999999999999999,"tmdb":18446744073709551616})",
+         [](const ItemRow& r) {
+             EXPECT_EQ(r.remoteId, "123456789012345678901234567890") << "an id beyond 64 bits keeps its digits";
+             EXPECT_EQ(r.id, "p1:MOVIE:123456789012345678901234567890");
+             EXPECT_EQ(r.title, "1e400") << "a number beyond a double reads as its text";
+             EXPECT_EQ(r.rating, std::nullopt);
+             EXPECT_EQ(r.added, std::nullopt);
+             EXPECT_EQ(r.tmdbId, std::nullopt);
+         }},
+        {R"({"stream_id":-123456789012345678901234567890,"name":1e-400,"year":1E+400,"rating":-1e400,"rating_5based":4})",
+         [](const ItemRow& r) {
+             EXPECT_EQ(r.remoteId, "-123456789012345678901234567890");
+             EXPECT_EQ(r.title, "0") << "a number too small for a double is zero, as before";
+             EXPECT_EQ(r.year, std::nullopt);
+             EXPECT_EQ(r.rating, 8.0) << "an out-of-range rating gives way to the next";
+         }},
         {R"({"stream_id":1,"name":"A","name":"B","stream_id":2})", [](const ItemRow& r) {
              EXPECT_EQ(r.title, "B") << "a key sent twice keeps its last value";
              EXPECT_EQ(r.remoteId, "2");
@@ -194,6 +222,11 @@ TEST(XtreamMapping, MalformedListsAndMissingFields)
         {"<html><body>Service unavailable</body></html>", "format"},
         {"null", "format"},
         {"[]", ""},
+        {"\xEF\xBB\xBF[{\"stream_id\":1,\"name\":\"x\"}]", ""},
+        {"\xEF\xBB\xBF", "format"},
+        {R"([{"stream_id":1e400,"name":"x"})", "format"},
+        {R"([{"stream_id":01,"name":"x"}])", "format"},
+        {R"([{"stream_id":1,"name":"\ud800}])", "format"},
         {"[{\"stream_id\":1,\"name\":\"caf\xe9\"}]", ""},
     };
     for (const auto& c : cases)
@@ -236,6 +269,10 @@ TEST(XtreamMapping, DuplicatesKeepTheFirstAtItsPosition)
     ASSERT_EQ(categories.size(), 2u);
     EXPECT_EQ(categories[0], (CategoryRow{"p1:LIVE:category:1", playlist, "News", Library::LIVE, 0}));
     EXPECT_EQ(categories[1], (CategoryRow{"p1:LIVE:category:2", playlist, "Кино", Library::LIVE, 2}));
+    const auto wide = XtreamMapping::categories(R"([{"category_id":123456789012345678901234567890,"category_name":2e308}])",
+                                                playlist, Library::LIVE);
+    ASSERT_EQ(wide.size(), 1u);
+    EXPECT_EQ(wide[0], (CategoryRow{"p1:LIVE:category:123456789012345678901234567890", playlist, "2e308", Library::LIVE, 0}));
     for (const QByteArray body : {R"([{"category_name":"x"}])", R"([{"category_id":"1"}])", R"([{"category_id":"1","category_name":null}])"})
         EXPECT_EQ(failureOf([&] { XtreamMapping::categories(body, playlist, Library::LIVE); }), S().errIncompleteCatalog);
     EXPECT_EQ(failureOf([&] { XtreamMapping::categories(R"({"1":"News"})", playlist, Library::LIVE); }), "format");
@@ -264,6 +301,7 @@ TEST(XtreamMapping, AccountAnswers)
     } cases[] = {
         {R"({"user_info":{"auth":1,"status":"Active"}})", ""},
         {R"({"user_info":{"auth":"1","status":"active"}})", ""},
+        {"\xEF\xBB\xBF{\"user_info\":{\"auth\":1,\"status\":\"Active\",\"exp_date\":1e999}}", ""},
         {R"({"user_info":{"auth":true,"status":"ACTIVE"}})", ""},
         {R"({"user_info":{"auth":0,"status":"Active"}})", S().errInactiveAccount},
         {R"({"user_info":{"auth":1,"status":"Expired"}})", S().errInactiveAccount},
@@ -313,10 +351,11 @@ TEST(XtreamMapping, MovieAndSeriesDetails)
     series.library = Library::SERIES;
     const auto details = XtreamMapping::details(
         R"({"info":{"plot":"S"},"episodes":{"2":[{"id":"900","title":"Two-three","episode_num":"3","container_extension":"mkv","info":{"plot":"E","movie_image":"https://i.example/e.jpg"}}],
-            "S2":[{"id":901,"title":"Odd","episode_num":1,"info":[]}],"1":[{"id":"902","title":"First","episode_num":"x"}]}})",
+            "S2":[{"id":901,"title":"Odd","episode_num":1,"info":[]}],"1":[{"id":"902","title":"First","episode_num":"x"}],
+            "%1 %2":[{"id":99999999999999999999999,"title":"Odd key","episode_num":7e400}]}})",
         series);
     ASSERT_TRUE(details.episodes);
-    ASSERT_EQ(details.episodes->size(), 3u);
+    ASSERT_EQ(details.episodes->size(), 4u);
     const auto& first = details.episodes->at(0);
     EXPECT_EQ(first.id, "p1:EPISODE:900");
     EXPECT_EQ(first.remoteId, "900");
@@ -333,6 +372,8 @@ TEST(XtreamMapping, MovieAndSeriesDetails)
     EXPECT_EQ(details.episodes->at(1).subtitle, QStringLiteral("Season S2 · Episode 1"));
     EXPECT_EQ(details.episodes->at(1).extension, "mp4");
     EXPECT_EQ(details.episodes->at(2).sortOrder, 10000) << "seasons keep the order the provider sent";
+    EXPECT_EQ(details.episodes->at(3).subtitle, QStringLiteral("Season %1 %2 · Episode 0")) << "provider text is not a format";
+    EXPECT_EQ(details.episodes->at(3).remoteId, "99999999999999999999999");
 
     const struct {
         QByteArray body;
@@ -360,4 +401,39 @@ TEST(XtreamMapping, IntegerTexts)
                  {"S2", std::nullopt},         {"", std::nullopt}, {"٣", std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(XtreamMapping::toInt(c.text), c.value) << c.text.value_or("null").toStdString();
+}
+
+// Reading a list costs several times its size; a list the process cannot hold must end as a size
+// failure (std::bad_alloc), which the import reports as such, never as a malformed body. Runs in a
+// child with its address space capped a little above what it already uses.
+[[noreturn]] void readWithLittleMemoryLeft(const QByteArray& body)
+{
+    long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%ld", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    const rlim_t cap = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (128u << 20);
+    const rlimit limit{cap, cap};
+    setrlimit(RLIMIT_AS, &limit);
+    try {
+        titles(body);
+        std::_Exit(0);
+    } catch (const std::bad_alloc&) {
+        std::_Exit(0);
+    } catch (const XtreamFormatError&) {
+        std::_Exit(1);
+    } catch (...) {
+        std::_Exit(2);
+    }
+}
+
+TEST(XtreamMappingDeathTest, AListTooLargeToReadIsNotCalledMalformed)
+{
+    QByteArray body("[");
+    for (int i = 0; body.size() < 24 * 1024 * 1024; ++i)
+        body.append(R"({"stream_id":)").append(QByteArray::number(i)).append(R"(,"name":"Title"},)");
+    body.back() = ']';
+    EXPECT_EXIT(readWithLittleMemoryLeft(body), testing::ExitedWithCode(0), "");
 }
