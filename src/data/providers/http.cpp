@@ -223,7 +223,7 @@ QCoro::Task<HttpResponse> IoTransport::fetchOnce(const HttpRequest& request, QUr
     platform.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(userAgent));
     // asking for the encodings ourselves keeps the platform client from inflating on its own:
     // the exchange decodes piece by piece and counts every decoded byte against the bound
-    platform.setRawHeader("Accept-Encoding", "gzip, deflate");
+    platform.setRawHeader("Accept-Encoding", "gzip");
     for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it)
         platform.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
 
