@@ -88,8 +88,9 @@ TEST(Icons, OnlyThePlaybackShapesDotsAndFilledStarAreFilled)
         const bool filled = solid.count(name) > 0;
         for (const IconPart& part : iconShape(name).parts) {
             EXPECT_EQ(part.filled, filled) << iconNameText(name).toStdString();
-            if (!filled)
+            if (!filled) {
                 EXPECT_TRUE(part.stroked) << iconNameText(name).toStdString();
+            }
         }
     }
 }
