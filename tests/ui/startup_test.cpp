@@ -1,4 +1,5 @@
 #include "ui/app_launcher.h"
+#include "data/storage/sqlite.h"
 #include "ui/qml_engine_setup.h"
 #include "state/startup_rules.h"
 #include "support/event_loop.h"
@@ -101,6 +102,29 @@ TEST(Startup, CorruptDatabaseShowsFailurePageAndIsKept)
     expectStorageFailurePage(launcher);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), junk);
+}
+
+TEST(Startup, DatabaseWithNegativeVersionShowsFailurePageAndIsKept)
+{
+    TempDataDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.appDataPath()));
+    const QString path = dir.appDataPath() + "/olva.db";
+    {
+        SqliteConnection db(path);
+        db.exec("CREATE TABLE kv (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+        db.exec("PRAGMA user_version = -1");
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    AppLauncher launcher;
+    launcher.showWindow();
+    runTask(launcher.start());
+    expectStorageFailurePage(launcher);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
 }
 
 TEST(Startup, DataDirectoryThatCannotBeCreatedShowsFailurePage)

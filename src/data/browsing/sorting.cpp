@@ -6,6 +6,43 @@
 #include <QRegularExpression>
 #include <charconv>
 
+bool isScriptSpace(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u < 0x80)
+        return u == ' ' || (u >= '\t' && u <= '\r');
+    return u == 0x00A0 || u == 0x1680 || (u >= 0x2000 && u <= 0x200A) || u == 0x2028 || u == 0x2029 || u == 0x202F
+        || u == 0x205F || u == 0x3000 || u == 0xFEFF;
+}
+
+QString scriptPattern(QStringView pattern)
+{
+    static const QString members =
+        QStringLiteral(R"(\t\n\x0b\f\r \x{a0}\x{1680}\x{2000}-\x{200a}\x{2028}\x{2029}\x{202f}\x{205f}\x{3000}\x{feff})");
+    QString result;
+    result.reserve(pattern.size() + 8 * members.size());
+    bool inClass = false;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern[i];
+        if (c == u'\\' && i + 1 < pattern.size()) {
+            if (pattern[i + 1] != u's')
+                result += pattern.sliced(i, 2);
+            else if (inClass)
+                result += members;
+            else
+                result += QLatin1Char('[') + members + QLatin1Char(']');
+            ++i;
+            continue;
+        }
+        if (c == u'[' && !inClass)
+            inClass = true;
+        else if (c == u']' && inClass)
+            inClass = false;
+        result += c;
+    }
+    return result;
+}
+
 namespace {
 
 template <class Order, std::size_t N>
@@ -111,7 +148,7 @@ bool mayEndInDashedYear(QStringView name)
 std::optional<int> leadingYear(QStringView text)
 {
     qsizetype at = 0;
-    while (at < text.size() && (text[at] == u' ' || (text[at] >= u'\t' && text[at] <= u'\r')))
+    while (at < text.size() && isScriptSpace(text[at]))
         ++at;
     if (text.size() - at < 4)
         return std::nullopt;
@@ -303,7 +340,7 @@ std::optional<qint64> SortRules::added(QStringView text)
 std::optional<int> SortRules::year(QStringView year, QStringView releaseDate, const QString& name)
 {
     static const QRegularExpression bracketed(QStringLiteral("[(\\[]((?:19|20)\\d{2})[)\\]]"));
-    static const QRegularExpression dashed(QStringLiteral("\\s[-\u2013]\\s((?:19|20)\\d{2})\\s*$"));
+    static const QRegularExpression dashed(scriptPattern(u"\\s[-\u2013]\\s((?:19|20)\\d{2})\\s*$"));
     if (auto found = leadingYear(year))
         return found;
     if (auto found = leadingYear(releaseDate))

@@ -57,6 +57,12 @@ struct SortAvailability {
     bool operator==(const SortAvailability&) const = default;
 };
 
+// White space as the import rules' expressions mean `\s`: the ECMAScript set, which unlike PCRE's
+// takes in the no-break spaces, the other Unicode spaces and the byte order mark.
+bool isScriptSpace(QChar c);
+// The expression with every `\s` read as above, inside a character class or outside one.
+QString scriptPattern(QStringView pattern);
+
 class SortRules {
 public:
     // The title orders a library offers, in sheet order.

@@ -17,6 +17,9 @@ namespace {
 constexpr qsizetype channelLimit = 512;
 constexpr qsizetype titleLimit = 300;
 constexpr qsizetype descriptionLimit = 4000;
+// XMLTV nests about five deep (tv, programme, credits, actor, image); expat keeps a record per open
+// element, so a document of nothing but opening tags would grow memory many times its size
+constexpr int depthLimit = 16;
 
 inline bool named(const char* name, const char* expected)
 {
@@ -109,6 +112,10 @@ struct XmlTvParser::State {
     void start(const char* name, const char** attributes)
     {
         ++depth;
+        if (depth > depthLimit)
+            throw GuideFormatError("Elements nested too deeply at line " +
+                                   std::to_string(XML_GetCurrentLineNumber(xml)) + ", column " +
+                                   std::to_string(XML_GetCurrentColumnNumber(xml)));
         if (!anyElement) {
             anyElement = true;
             if (!named(name, "tv"))

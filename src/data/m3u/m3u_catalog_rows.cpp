@@ -93,7 +93,8 @@ std::vector<ItemRow> M3uCatalog::episodes(const ItemRow& series, const M3uSnapsh
         row.remoteId = episode.id;
         row.kind = ContentKind::EPISODE;
         row.title = episode.title;
-        row.subtitle = QStringLiteral("Season %1 · Episode %2").arg(episode.season).arg(episode.episode);
+        row.subtitle = QStringLiteral("Season %1 · Episode %2")
+                           .arg(QString::number(episode.season), QString::number(episode.episode));
         row.artworkUrl = XtreamUrls::publicArtwork(episode.logo);
         row.extension = episode.extension;
         row.parentId = series.id;

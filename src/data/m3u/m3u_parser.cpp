@@ -3,6 +3,7 @@
 #include "data/m3u/m3u_attributes.h"
 #include "data/m3u/m3u_stream_url.h"
 
+#include <QStringTokenizer>
 #include <algorithm>
 
 namespace {
@@ -114,6 +115,7 @@ M3uList M3uParser::finish()
         entry.episode = decided.match ? decided.match->episode : 0;
     }
     deferred_.clear();
+    knownGuideUrls_.clear();
     videoHosts_.clear();
     lastVideoHost_ = QString();
     lastAuthority_ = QString();
@@ -153,10 +155,13 @@ void M3uParser::header(QStringView text)
                                         [&](const M3uAttribute& a) { return nameIs(a.name, key); });
         if (found == attributes.rend())
             continue;
-        for (const auto part : found->value.split(u',')) {
+        for (const auto part : qTokenize(found->value, u',')) {
+            if (list_.guideUrls.size() >= guideUrlLimit)
+                return;
             const QStringView url = part.trimmed();
-            if (!m3uStreamHost(url) || list_.guideUrls.contains(url))
+            if (!m3uStreamHost(url) || knownGuideUrls_.contains(url.toString()))
                 continue;
+            knownGuideUrls_.insert(url.toString());
             list_.guideUrls.append(url.toString());
         }
     }

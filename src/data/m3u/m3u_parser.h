@@ -38,6 +38,8 @@ public:
     static constexpr int entryLimit = 200000;
     // A longer line cannot be an entry; it is skipped without being held in memory.
     static constexpr qsizetype lineLimit = 1 << 20;
+    // The guide uses the first two; a header may list any number.
+    static constexpr qsizetype guideUrlLimit = 4;
 
     void push(QStringView text);
     M3uList finish();
@@ -78,6 +80,7 @@ private:
     bool inPiece_ = false; // the line being read is a view into the piece being pushed
     std::optional<QString> pendingGroup_;
     M3uList list_;
+    QSet<QString> knownGuideUrls_;
     std::vector<Deferred> deferred_;
     QSet<QString> videoHosts_;
     QString lastVideoHost_; // as written in the URL, when it needed no normalisation

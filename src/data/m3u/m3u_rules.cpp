@@ -1,5 +1,7 @@
 #include "data/m3u/m3u_rules.h"
 
+#include "data/browsing/sorting.h"
+
 #include <QRegularExpression>
 #include <QStringEncoder>
 #include <QVarLengthArray>
@@ -9,9 +11,10 @@
 
 namespace {
 
+// `\s` in the rules means every Unicode space, the no-break space included.
 QRegularExpression compiled(const QString& pattern, QRegularExpression::PatternOptions options = {})
 {
-    QRegularExpression re(pattern, options);
+    QRegularExpression re(scriptPattern(pattern), options);
     re.optimize();
     return re;
 }
@@ -63,7 +66,7 @@ bool letterBeforeDigit(QStringView name, QStringView letters)
     return false;
 }
 
-bool isMarkerGap(QChar c) { return c == u'.' || c == u'_' || c == u' ' || (c >= u'\t' && c <= u'\r'); }
+bool isMarkerGap(QChar c) { return c == u'.' || c == u'_' || isScriptSpace(c); }
 
 // A digit that follows one of the letters, with only white space, "." and "_" between them.
 bool wordBeforeNumber(QStringView name, QStringView endings)
@@ -101,8 +104,7 @@ bool mayMatchBare(QStringView name) { return wordBeforeNumber(name, u"eEoOpP\u04
 
 bool isStrippable(QChar c)
 {
-    return c == u'.' || c == u'_' || c == u'-' || c == u'|' || c == u':' || c == u'\u2013' || c == u' '
-        || (c >= u'\t' && c <= u'\r');
+    return c == u'.' || c == u'_' || c == u'-' || c == u'|' || c == u':' || c == u'\u2013' || isScriptSpace(c);
 }
 
 QString strippedTags(QString result)
@@ -117,8 +119,11 @@ QString strippedTags(QString result)
     static const QRegularExpression leadingPunctuation = compiled(QStringLiteral(R"(^[\s._\-|:–]+)"));
 
     // Each expression runs only when its first character can be present.
-    const QStringView head = QStringView(result).trimmed();
-    if (!head.isEmpty() && (head.front() == u'|' || head.front() == u'[' || (head.front() >= u'A' && head.front() <= u'Z'))) {
+    qsizetype first = 0;
+    while (first < result.size() && isScriptSpace(result[first]))
+        ++first;
+    const QChar head = first < result.size() ? result[first] : QChar();
+    if (head == u'|' || head == u'[' || (head >= u'A' && head <= u'Z')) {
         const auto leading = leadingTags.match(result);
         if (leading.hasMatch())
             result.remove(0, leading.capturedLength());
@@ -213,7 +218,8 @@ bool isVideoExtension(QStringView extension)
 
 QString EpisodeMatch::toString() const
 {
-    return QStringLiteral("EpisodeMatch(%1, %2, %3)").arg(show).arg(season).arg(episode);
+    // one pass: a show named with "%1" would otherwise take the numbers' places
+    return QStringLiteral("EpisodeMatch(%1, %2, %3)").arg(show, QString::number(season), QString::number(episode));
 }
 
 namespace {
@@ -234,7 +240,7 @@ bool isClassLetterOrDigit(QChar c)
 bool isSeparator(QChar c)
 {
     const char16_t u = c.unicode();
-    return u == ' ' || (u >= '\t' && u <= '\r') || u == '.' || u == '_' || u == '-';
+    return u == '.' || u == '_' || u == '-' || isScriptSpace(c);
 }
 
 qsizetype digitsFrom(QStringView text, qsizetype at)

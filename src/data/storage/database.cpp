@@ -22,14 +22,15 @@ void bindItem(SqlStatement& statement, const ItemRow& row)
 std::unique_ptr<AppDatabase> AppDatabase::open(const QString& path)
 {
     auto connection = std::make_unique<SqliteConnection>(path);
+    // first, so that a file refused for its version is left as it was: switching to WAL rewrites
+    // the header of a file in rollback mode; a file from a newer version is opened without changes
+    migrateSchema(*connection);
     connection->exec("PRAGMA journal_mode = WAL");
     connection->exec("PRAGMA synchronous = NORMAL");
     connection->exec("PRAGMA foreign_keys = OFF");
     // catalogs of 100 000 titles rewrite tens of MB of pages and index entries at once
     connection->exec("PRAGMA cache_size = -65536");
     TitleRows::registerFeed(connection->handle());
-    // a file from a newer version (above the current one) is opened without changes
-    migrateSchema(*connection);
     auto checkpointer = std::make_unique<WalCheckpointer>(connection->handle(), path);
     return std::unique_ptr<AppDatabase>(new AppDatabase(std::move(connection), std::move(checkpointer)));
 }

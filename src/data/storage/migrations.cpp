@@ -3,6 +3,8 @@
 #include "core/errors.h"
 
 #include <array>
+#include <sqlite3.h>
+#include <string>
 #include <vector>
 
 namespace {
@@ -82,6 +84,9 @@ int schemaVersion(SqliteConnection& connection)
 void migrateSchema(SqliteConnection& connection)
 {
     int version = schemaVersion(connection);
+    // no release writes a version below zero: such a file is not ours to change
+    if (version < 0)
+        throw StorageError(SQLITE_CORRUPT, "unknown schema version " + std::to_string(version));
     while (version < AppDatabase::currentVersion) {
         const int step = version + 1;
         connection.exec("BEGIN");

@@ -40,6 +40,12 @@ TEST(SortRules, YearFromFieldsThenName)
         {"", "", "Film - 1899", std::nullopt},
         {"", "", "Film-2015", std::nullopt},
         {"", "", "Film - 2015 HD", std::nullopt},
+        // every Unicode space counts as white space, the no-break space included
+        {"", "", "Film\u00a0-\u00a02015", 2015},
+        {"", "", "Film\u2003\u2013\u30002015\ufeff", 2015},
+        {"", "", "Film\u200b-\u200b2015", std::nullopt},
+        {"\u00a02012", "", "", 2012},
+        {"", "\u2002\ufeff2019-03-01", "", 2019},
         {"", "", "\u0641\u064a\u0644\u0645 (2020)", 2020},
         {"", "", "Film", std::nullopt},
         {QString(), QString(), QString(), std::nullopt},
@@ -53,7 +59,7 @@ TEST(SortRules, YearFromANameAgreesWithThePlainExpressions)
 {
     // Names are read for a year without the expression engine when they allow it.
     static const QRegularExpression bracketed(QStringLiteral("[(\\[]((?:19|20)\\d{2})[)\\]]"));
-    static const QRegularExpression dashed(QStringLiteral("\\s[-\u2013]\\s((?:19|20)\\d{2})\\s*$"));
+    static const QRegularExpression dashed(scriptPattern(u"\\s[-\u2013]\\s((?:19|20)\\d{2})\\s*$"));
     const auto plain = [](const QString& name) -> std::optional<int> {
         QRegularExpressionMatch last;
         for (auto matches = bracketed.globalMatch(name); matches.hasNext();)
@@ -68,7 +74,7 @@ TEST(SortRules, YearFromANameAgreesWithThePlainExpressions)
         return std::nullopt;
     };
     const QStringList tokens = {"Film", "(", ")", "[", "]", "19", "20", "21", "99", "0", "5", "١٢",
-                                "１", "-", "–", " ", " ", "\t", "\n", " ", "x", "Фильм", "2015",
+                                "１", "-", "–", " ", " ", "\t", "\n", " ", "x", "\u3000", "\ufeff", "\u0085", "\u200b", "Фильм", "2015",
                                 "(1999)", "[2001)", " - 2012", QString(QChar(0xD800))};
     std::mt19937 random(5);
     for (int round = 0; round < 40000; ++round) {

@@ -221,6 +221,8 @@ TEST(XmlTvParser, RefusesBadDocuments)
         {"mismatched tags", "<tv><programme></tv>", ""},
         {"undefined entity", "<tv><programme><title>&nbsp;</title></programme></tv>", ""},
         {"text after the guide", "<tv></tv><tv></tv>", ""},
+        {"nested past the depth limit", "<tv>" + QString("<x>").repeated(20) + QString("</x>").repeated(20) + "</tv>",
+         "Elements nested too deeply at line 1, column 49"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -230,6 +232,17 @@ TEST(XmlTvParser, RefusesBadDocuments)
         else
             EXPECT_EQ(failure, c.failure);
     }
+}
+
+TEST(XmlTvParser, ReadsNestingUpToSixteenLevels)
+{
+    // the programme stands beside a branch that reaches the limit: "tv" and fifteen more
+    const QString branch = QString("<x>").repeated(15) + QString("</x>").repeated(15);
+    const auto programmes =
+        parse("<tv>" + branch + programmeAt("ch", guideNow, guideNow + hourMs, "Show") + "</tv>");
+    EXPECT_EQ(programmes.size(), 1u);
+    const QString deeper = QString("<x>").repeated(16) + QString("</x>").repeated(16);
+    EXPECT_EQ(parseFailure("<tv>" + deeper + "</tv>"), "Elements nested too deeply at line 1, column 49");
 }
 
 TEST(XmlTvParser, IgnoresADoctypeWithoutInternalSubset)

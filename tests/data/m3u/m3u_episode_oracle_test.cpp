@@ -1,6 +1,8 @@
 // The episode rules run their expressions only on names that pass cheap checks. This compares them
-// with the plain expressions, run on every name, over many generated titles.
+// with the plain expressions, run on every name, over many generated titles. `\s` in them means
+// every Unicode space, as in the rules.
 
+#include "data/browsing/sorting.h"
 #include "data/m3u/m3u_rules.h"
 
 #include <QRegularExpression>
@@ -13,12 +15,12 @@ constexpr auto ci = QRegularExpression::CaseInsensitiveOption;
 
 QString stripTagsOracle(QString text)
 {
-    static const QRegularExpression leading(QStringLiteral(R"(^\s*(?:\|[^|]{1,12}\|\s*|\[[^\]]{1,20}\]\s*|[A-Z]{2,3}\s*[:|-]\s+)+)"));
-    static const QRegularExpression year(QStringLiteral(R"([([](?:19|20)\d{2}[)\]])"));
+    static const QRegularExpression leading(scriptPattern(QStringLiteral(R"(^\s*(?:\|[^|]{1,12}\|\s*|\[[^\]]{1,20}\]\s*|[A-Z]{2,3}\s*[:|-]\s+)+)")));
+    static const QRegularExpression year(scriptPattern(QStringLiteral(R"([([](?:19|20)\d{2}[)\]])")));
     static const QRegularExpression quality(
-        QStringLiteral(R"(\s(?:4K|UHD|FHD|HD|SD|HEVC|H\.?265|MULTI(?:-?SUB)?|VOSTFR|DUAL)(?=\s|$))"), ci);
-    static const QRegularExpression trailing(QStringLiteral(R"([\s._\-|:–]+$)"));
-    static const QRegularExpression leadingPunctuation(QStringLiteral(R"(^[\s._\-|:–]+)"));
+        scriptPattern(QStringLiteral(R"(\s(?:4K|UHD|FHD|HD|SD|HEVC|H\.?265|MULTI(?:-?SUB)?|VOSTFR|DUAL)(?=\s|$))")), ci);
+    static const QRegularExpression trailing(scriptPattern(QStringLiteral(R"([\s._\-|:–]+$)")));
+    static const QRegularExpression leadingPunctuation(scriptPattern(QStringLiteral(R"(^[\s._\-|:–]+)")));
     text.replace(leading, QString());
     text.replace(year, QStringLiteral(" "));
     text.replace(quality, QStringLiteral(" "));
@@ -32,13 +34,13 @@ QString stripTagsOracle(QString text)
 const QRegularExpression* episodePatternsOracle()
 {
     static const QRegularExpression patterns[] = {
-        QRegularExpression(QStringLiteral(R"((?:^|[^A-Za-z0-9])S(\d{1,2})[\s._-]{0,3}E(\d{1,4})(?![0-9]))"), ci),
-        QRegularExpression(QStringLiteral(R"((?:^|[^A-Za-z0-9])(\d{1,2})x(\d{2,3})(?![0-9]))"), ci),
+        QRegularExpression(scriptPattern(QStringLiteral(R"((?:^|[^A-Za-z0-9])S(\d{1,2})[\s._-]{0,3}E(\d{1,4})(?![0-9]))")), ci),
+        QRegularExpression(scriptPattern(QStringLiteral(R"((?:^|[^A-Za-z0-9])(\d{1,2})x(\d{2,3})(?![0-9]))")), ci),
         QRegularExpression(
-            QStringLiteral(R"((?:^|[\s._|([-])(?:Season|Saison|Staffel|Temporada|Stagione|Сезон|T)[\s._]*(\d{1,2})[\s._,:-]*(?:Episode|Épisode|Episodio|Folge|Серия|Эпизод|Ep\.?|E)[\s._]*(\d{1,4})(?![0-9]))"),
+            scriptPattern(QStringLiteral(R"((?:^|[\s._|([-])(?:Season|Saison|Staffel|Temporada|Stagione|Сезон|T)[\s._]*(\d{1,2})[\s._,:-]*(?:Episode|Épisode|Episodio|Folge|Серия|Эпизод|Ep\.?|E)[\s._]*(\d{1,4})(?![0-9]))")),
             ci),
         QRegularExpression(
-            QStringLiteral(R"((?:^|[\s._|([-])(?:Episode|Épisode|Episodio|Folge|Серия|Ep\.?|E)[\s._]*(\d{1,4})(?![0-9]))"), ci),
+            scriptPattern(QStringLiteral(R"((?:^|[\s._|([-])(?:Episode|Épisode|Episodio|Folge|Серия|Ep\.?|E)[\s._]*(\d{1,4})(?![0-9]))")), ci),
     };
     return patterns;
 }
@@ -86,7 +88,8 @@ TEST(M3uEpisodeRules, AgreeWithThePlainExpressions)
         "Show", "Dark", "Тёмные", "الليل", "Νύχτα", "S01", "s1", "ſ01", "E02", "e7", "E", "Ep", "Ep.", "1x05", "12X123",
         "x", "Season", "saison", "Staffel", "Temporada", "Stagione", "Сезон", "СЕЗОН", "T", "t2", "Episode", "Épisode",
         "Episodio", "Folge", "Серия", "Эпизод", "2", "12", "2019", "12345", "-", ".", "_", "|", ":", "–", ",", "|EN|",
-        "[VOD]", "FR:", "EN -", "(2020)", "[1999]", "HD", "4K", "H.265", "MULTI-SUB", " ", " ", "\t", "\u00a0", "(", "[",
+        "[VOD]", "FR:", "EN -", "(2020)", "[1999]", "HD", "4K", "H.265", "MULTI-SUB", " ", " ", "\t", "\u00a0",
+        "\u2003", "\u3000", "\ufeff", "\u0085", "(", "[",
         "S1E12345", "S123E4", "s01.-_e3", "S01 . _ E3", "S01\vE02", "\u212a", "K", "ſ", "x2", "S", "e", "01", "9E9",
         QString(QChar(0xD800)), QString(QChar(0xDC00))};
     std::mt19937 random(3);

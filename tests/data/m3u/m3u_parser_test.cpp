@@ -206,6 +206,22 @@ TEST(M3uParser, CollectsGuideUrlsFromHeaders)
     EXPECT_EQ(list.entries.size(), 1u);
 }
 
+TEST(M3uParser, KeepsTheFirstFewGuideUrlsOfAHugeHeader)
+{
+    // a hostile header within the line limit: repeats of the first URL, then twenty thousand others
+    QString header = "#EXTM3U url-tvg=\"" + QString("http://g/0.xml,").repeated(20000);
+    for (int i = 1; i <= 20000; ++i)
+        header += QStringLiteral("http://g/%1.xml,").arg(i);
+    header += "\" x-tvg-url=\"http://g/late.xml\"\n#EXTINF:-1,A\nhttp://h/1.ts\n";
+    ASSERT_LT(header.size(), M3uParser::lineLimit);
+    const M3uList list = parseM3u(header);
+    QStringList expected;
+    for (int i = 0; i < M3uParser::guideUrlLimit; ++i)
+        expected << QStringLiteral("http://g/%1.xml").arg(i);
+    EXPECT_EQ(list.guideUrls, expected);
+    EXPECT_EQ(list.entries.size(), 1u);
+}
+
 TEST(M3uParser, MalformedEntriesNeverBorrowAnotherLine)
 {
     const M3uList list = parse(

@@ -57,9 +57,22 @@ TEST(M3uRules, MatchEpisodeOnProviderTitles)
         {"Тёмные воды Серия 9", true, episode("Тёмные воды", 1, 9)},
         {"Episode 7", true, std::nullopt},
         {"Tales E100", true, episode("Tales", 1, 100)},
+        // Every Unicode space counts as white space: no-break, ideographic, em space, byte order mark.
+        {"Dark\u00a0S01\u00a0E02", false, episode("Dark", 1, 2)},
+        {"|EN|\u00a0The Office\u00a01x05", false, episode("The Office", 1, 5)},
+        {"\ufeffFR:\u00a0Lupin\u3000HD\u3000S02E01", false, episode("Lupin", 2, 1)},
+        {"Dark\u00a0Staffel\u00a01\u2003Folge\u00a03", false, episode("Dark", 1, 3)},
+        {"Show\u00a0-\u00a0Episode\u00a012", true, episode("Show", 1, 12)},
+        {"Show\u00a0:\u00a0\u00a0S01E02", false, episode("Show", 1, 2)},
+        {"Dark\u200bStaffel 1 Folge 3", false, std::nullopt}, // a zero-width space is not white space
     };
     for (const auto& c : cases)
         EXPECT_EQ(describe(matchEpisode(QString::fromUtf8(c.name), c.allowBare)), describe(c.expected)) << c.name;
+}
+
+TEST(M3uRules, EpisodeMatchTextKeepsPercentSignsOfTheShow)
+{
+    EXPECT_EQ(episode("100%1 %2 Show", 3, 4).toString(), "EpisodeMatch(100%1 %2 Show, 3, 4)");
 }
 
 TEST(M3uRules, EpisodeNameIsTheTextAfterTheMarker)

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <limits>
 #include <set>
 
 namespace {
@@ -141,6 +142,28 @@ TEST_F(DatabaseTest, NewerFileOpensUnchanged)
     }
     auto db = AppDatabase::open(path);
     EXPECT_EQ(schemaVersion(db->connection()), 9);
+}
+
+TEST_F(DatabaseTest, NegativeVersionFailsWithoutBeingTouched)
+{
+    for (const int version : {-1, -6, std::numeric_limits<int>::min()}) {
+        SCOPED_TRACE(version);
+        QFile::remove(path);
+        {
+            // rollback journal mode, as an older SQLite tool leaves it: switching to WAL would rewrite the header
+            SqliteConnection db(path);
+            db.exec("CREATE TABLE kv (key TEXT PRIMARY KEY, value TEXT NOT NULL)");
+            db.exec("PRAGMA user_version = " + std::to_string(version));
+        }
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray before = file.readAll();
+        file.close();
+        EXPECT_THROW(AppDatabase::open(path), StorageError);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), before);
+        EXPECT_FALSE(QFile::exists(path + "-wal"));
+    }
 }
 
 TEST_F(DatabaseTest, BrokenFilesFailWithoutBeingTouched)
