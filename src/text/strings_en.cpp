@@ -57,7 +57,7 @@ QString en::errPassphraseLength() { return u"Use at least 8 characters."_s; }
 QString en::errProviderHttp(int status) { return u"The provider returned HTTP "_s + n(status) + u'.'; }
 QString en::errRequestLimit(int status, int seconds)
 {
-    return u"Provider request limit reached (HTTP "_s + n(status) + u"). Sync stopped; try again in "_s + n(seconds)
+    return u"Provider request limit reached (HTTP "_s + n(status) + u"). Import stopped; try again in "_s + n(seconds)
         + u" seconds."_s;
 }
 QString en::errRequestsPaused(int seconds)
@@ -100,7 +100,7 @@ QString en::playEpisode(const QString& episode) { return u"Play "_s + episode; }
 QString en::playbackAllEpisodes(int count) { return allEpisodesCount(count); }
 QString en::playbackCurrentSeason(int season, int count)
 {
-    return u"Current Season "_s + n(season) + u" ("_s + n(count) + u')';
+    return u"Current season "_s + n(season) + u" ("_s + n(count) + u')';
 }
 QString en::profilesSynced(const QString& email)
 {
@@ -138,7 +138,7 @@ QString en::syncCodeSent(const QString& email)
 }
 QString en::syncLastSynced(const QString& when) { return u"Last synced "_s + when; }
 QString en::syncSignedInAs(const QString& email) { return u"Signed in as "_s + email; }
-QString en::toggleFavorite(const QString& title) { return u"Toggle favorite "_s + title; }
+QString en::toggleFavorite(const QString& title) { return u"Add "_s + title + u" to favorites or remove it"_s; }
 QString en::trackChannels(int count) { return n(count) + u" channels"_s; }
 QString en::trackFallback(const QString& label, int number) { return label + u' ' + n(number); }
 QString en::upNextIn(int seconds)
@@ -160,7 +160,7 @@ constexpr Strings table{
     .sortAdded = u"Recently added",
     .sortYear = u"Year, newest first",
     .sortRating = u"Rating, highest first",
-    .sortNoAdded = u"This playlist does not send dates added",
+    .sortNoAdded = u"This playlist does not send the date each title was added",
     .sortNoYear = u"This playlist does not send years",
     .sortNoRating = u"This playlist does not send ratings",
     .sortAfterRefresh = u"Available after the playlist refreshes",
@@ -169,7 +169,7 @@ constexpr Strings table{
     .errCredentialsInUrl = u"Enter credentials in the username and password fields.",
     .errEnableHttp = u"Enable HTTP compatibility for this provider, or use HTTPS.",
     .errChooseEpisode = u"Choose an episode to play.",
-    .errRefreshCancelled = u"Refresh cancelled.",
+    .errRefreshCancelled = u"Refresh canceled.",
     .errSyncOffline = u"Could not reach the sync service. Check the connection.",
     .errSyncTimeout = u"The sync service did not respond in time.",
     .errTooManyCodes = u"Too many codes requested. Wait a minute, then try again.",
@@ -179,7 +179,7 @@ constexpr Strings table{
     .errReadSyncSettings = u"Could not read the sync settings.",
     .errSavePassphrase = u"Could not save the sync passphrase.",
     .errKeyChanged = u"The sync passphrase was reset on another device. Enter the new passphrase.",
-    .errSyncSave = u"The sync service could not save the changes. Will retry.",
+    .errSyncSave = u"The sync service could not save the changes. It will try again.",
     .errSignedOut = u"You were signed out of sync. Sign in again.",
     .errSignInToSync = u"Sign in to sync.",
     .errSyncUnreachable = u"Could not reach the sync service.",
@@ -210,12 +210,12 @@ constexpr Strings table{
     .errUnlockCredentials = u"Credentials could not be unlocked. Edit this playlist and enter the password again.",
     .errPlaylistName = u"Enter a playlist name of 1–80 characters.",
     .errSecureConnection = u"Could not establish a secure connection to the provider.",
-    .errGuideEntities = u"Internal guide entities are unsupported.",
+    .errGuideEntities = u"The guide uses a document feature that is not supported.",
     .errGuideFormat = u"Unsupported guide format.",
     .errGuideIncomplete = u"The provider guide is incomplete.",
     .errGuideRedirect = u"The guide redirected to a different server. Enter the final provider server URL.",
     .errGuideUnavailable = u"The provider guide is unavailable.",
-    .errGuideFallback = u"Guide unavailable. Cached programmes and live playback remain available.",
+    .errGuideFallback = u"Guide unavailable. Cached program information and live playback remain available.",
     .errEmail = u"Enter a valid email address.",
     .errCodeMissing = u"Enter the code from the email.",
     .errRequestCode = u"Request a new code.",
@@ -312,7 +312,7 @@ constexpr ScreenStrings screenTable{
     .pairPhoneWaiting = u"Waiting for your phone…",
     .pairPhoneSigningIn = u"Signing in…",
     .pairPhoneExpired = u"The code expired, so here is a new one.",
-    .pairPhoneCancelled = u"Sign-in was cancelled on the phone. Here is a new code.",
+    .pairPhoneCancelled = u"Sign-in was canceled on the phone. Here is a new code.",
     .pairPhoneFailed = u"That sign-in didn't work. Here is a new code.",
     .pairPhoneOffline = u"Can't reach OLVA. Trying again…",
     .pairUseEmail = u"Use email instead",
@@ -340,9 +340,9 @@ constexpr ScreenStrings screenTable{
     .keepProfile = u"Keep profile",
     .avatarFace = u"Face",
     .avatarBackground = u"Background",
-    .avatarAnyBackground = u"Any face works with any background colour.",
+    .avatarAnyBackground = u"Any face works with any background color.",
     .addFirstPlaylist = u"Add your first playlist",
-    .actionAddPlaylist = u"Add Playlist",
+    .actionAddPlaylist = u"Add playlist",
     .homeEmptyFooter = u"Playlists are shared by every profile on this computer.",
     .chooseAPlaylist = u"Choose a playlist",
     .managePlaylists = u"Manage playlists",
@@ -397,10 +397,10 @@ constexpr ScreenStrings screenTable{
     .allowHttp = u"Allow HTTP for this provider (connection is not encrypted)",
     .connectPlaylist = u"Connect playlist",
     .saveChanges = u"Save changes",
-    .syncPaused = u"Sync paused",
-    .couldNotFinishSync = u"Couldn't finish sync",
-    .syncCancelled = u"Sync cancelled",
-    .syncingPlaylist = u"Syncing playlist",
+    .syncPaused = u"Import paused",
+    .couldNotFinishSync = u"Could not finish import",
+    .syncCancelled = u"Import canceled",
+    .syncingPlaylist = u"Importing playlist",
     .checkingAccount = u"Checking your provider account…",
     .librariesReady = u"Your libraries are ready.",
     .importCouldNotFinish = u"The import could not finish.",
@@ -410,7 +410,7 @@ constexpr ScreenStrings screenTable{
     .libraryStatePaused = u"Paused",
     .libraryStateFailed = u"Failed",
     .libraryStateNotStarted = u"Not started",
-    .libraryStateCancelled = u"Cancelled",
+    .libraryStateCancelled = u"Canceled",
     .playlistSavedRefreshLater = u"Your playlist is saved. You can refresh it from Playlists when the provider is ready.",
     .backToPlaylists = u"Back to playlists",
     .syncTakesMoment = u"This can take a moment. Your libraries will be stored for quick browsing.",
@@ -433,19 +433,19 @@ constexpr ScreenStrings screenTable{
     .previewHint = u"Click a channel to preview it here.",
     .previewAgainHint = u"Click it again for the full player.",
     .previewFailed = u"This channel could not be previewed.",
-    .downloadingProgrammes = u"Downloading programme information…",
+    .downloadingProgrammes = u"Downloading program information…",
     .noGuideCached = u"No guide is cached yet. Channels can still be played.",
-    .guideNowMissing = u"Now · No programme information",
-    .guideNextMissing = u"Next · No programme information",
+    .guideNowMissing = u"Now · No program information",
+    .guideNextMissing = u"Next · No program information",
     .kindMovie = u"Movie",
     .kindSeries = u"Series",
     .kindEpisode = u"Episode",
     .kindLive = u"Live channel",
     .overview = u"Overview",
     .keyCrew = u"Key crew",
-    .topBilledCast = u"Top billed cast",
-    .similarTitles = u"Similar Titles",
-    .youMayAlsoLike = u"You May Also Like",
+    .topBilledCast = u"Top-billed cast",
+    .similarTitles = u"Similar titles",
+    .youMayAlsoLike = u"You may also like",
     .seeAll = u"See all",
     .personAll = u"All",
     .personLoading = u"Finding titles in this playlist…",
@@ -456,7 +456,7 @@ constexpr ScreenStrings screenTable{
     .searchNoResultsHint = u"Try another spelling or fewer letters.",
     .searchPeople = u"People",
     .searchChannels = u"Channels",
-    .searchPeopleError = u"Couldn't search people.",
+    .searchPeopleError = u"Could not search people.",
     .searchPeopleLoading = u"Searching people…",
     .viewOnTmdb = u"View on TMDB",
     .play = u"Play",
@@ -468,14 +468,14 @@ constexpr ScreenStrings screenTable{
     .refreshDetails = u"Refresh details",
     .fetchingTmdb = u"Fetching information from TMDB…",
     .informationFromTmdb = u"Information from TMDB",
-    .detailsErrorTitle = u"Couldn't refresh details",
+    .detailsErrorTitle = u"Could not refresh details",
     .episodes = u"Episodes",
     .noCachedEpisodes = u"No cached episodes yet. Refresh details to try again.",
     .watched = u"Watched",
     .inProgress = u"In progress",
     .playlistUnavailable = u"This playlist is no longer available.",
     .itemUnavailable = u"This item is not available in the current catalog.",
-    .backToFilm = u"Back to film",
+    .backToFilm = u"Back",
     .seekBack10 = u"Rewind 10 seconds",
     .seekForward10 = u"Forward 10 seconds",
     .playbackPosition = u"Playback position",
@@ -555,7 +555,7 @@ constexpr ScreenStrings screenTable{
     .sortReset = u"Reset",
     .settingsTitle = u"Settings",
     .settingsSorting = u"Sorting",
-    .settingsSortNote = u"A sort a playlist can't support uses provider order there.",
+    .settingsSortNote = u"If a playlist cannot support a sort order, it uses the provider's order.",
     .settingsResetSorting = u"Reset all to provider order",
     .settingsGeneral = u"General",
     .settingsPlayback = u"Playback",

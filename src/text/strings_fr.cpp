@@ -23,6 +23,15 @@ QString percent(int value)
     return number(value) + u"\u00A0%"_s;
 }
 
+// A language's own name inside a French sentence: the languages that write their names in lower case
+// lose the capital they carry as a list entry; English and Deutsch keep it.
+QString languageInSentence(const QString& name)
+{
+    static const QStringList lowerCased{u"Français"_s, u"Español"_s, u"Italiano"_s, u"Português"_s,
+                                        u"Русский"_s, u"Ελληνικά"_s};
+    return lowerCased.contains(name) ? name.left(1).toLower() + name.mid(1) : name;
+}
+
 // The library with its article, as the object of a verb: "les films".
 QString theLibrary(Library library)
 {
@@ -108,7 +117,7 @@ constexpr Strings table{
     .sortNameDesc = u"Nom de Z à A",
     .sortAdded = u"Ajouts récents",
     .sortYear = u"Année, plus récents d’abord",
-    .sortRating = u"Note, meilleures d’abord",
+    .sortRating = u"Note, les mieux notés d’abord",
     .sortNoAdded = u"Cette playlist n’indique pas les dates d’ajout",
     .sortNoYear = u"Cette playlist n’indique pas les années",
     .sortNoRating = u"Cette playlist n’indique pas les notes",
@@ -164,7 +173,7 @@ constexpr Strings table{
     .errGuideIncomplete = u"Le guide du fournisseur est incomplet.",
     .errGuideRedirect = u"Le guide a redirigé vers un autre serveur. Saisissez l’URL finale du serveur du fournisseur.",
     .errGuideUnavailable = u"Le guide du fournisseur n’est pas disponible.",
-    .errGuideFallback = u"Guide indisponible. Les programmes enregistrés et la lecture en direct restent disponibles.",
+    .errGuideFallback = u"Guide indisponible. Les informations du guide déjà téléchargées et le direct restent disponibles.",
     .errEmail = u"Saisissez une adresse e-mail valide.",
     .errCodeMissing = u"Saisissez le code reçu par e-mail.",
     .errRequestCode = u"Demandez un nouveau code.",
@@ -191,10 +200,10 @@ constexpr Strings table{
     .errSaveFile = u"Impossible d’enregistrer le fichier. Vérifiez l’espace de stockage de l’appareil.",
     .errProviderBusy = u"Le fournisseur est occupé. Nouvelle tentative sous peu.",
     .errErrorPage = u"Le fournisseur a renvoyé une page d’erreur au lieu de la vidéo.",
-    .errConnectionLost = u"Connexion perdue. La lecture reprendra dès que possible.",
+    .errConnectionLost = u"Connexion perdue. Le téléchargement reprendra dès que possible.",
     .errDownloadStopped = u"Le téléchargement s’est arrêté de façon inattendue. Réessayez.",
     .avatarFaceNames = {u"Avatar robot", u"Avatar robot à dôme", u"Avatar robots jumeaux", u"Avatar robot télé",
-                        u"Avatar astronaute", u"Avatar robot pousse", u"Avatar chat", u"Avatar renard",
+                        u"Avatar astronaute", u"Avatar robot bourgeon", u"Avatar chat", u"Avatar renard",
                         u"Avatar hibou", u"Avatar ours", u"Avatar lapin", u"Avatar panda", u"Avatar manchot",
                         u"Avatar grenouille", u"Avatar koala", u"Avatar chiot"},
     .avatarColorNames = {u"Indigo", u"Bleu canard", u"Framboise", u"Ambre", u"Ardoise", u"Forêt", u"Prune", u"Océan"},
@@ -233,7 +242,7 @@ constexpr Strings table{
 
 constexpr ScreenStrings screenTable{
     .whoIsWatching = u"Qui regarde ?",
-    .profilesTagline = u"Vos favoris. Votre place dans chaque histoire.",
+    .profilesTagline = u"Vos favoris. Chaque histoire, là où vous l’avez laissée.",
     .addProfile = u"Ajouter un profil",
     .profilesStayLocal = u"Les profils et les playlists restent sur cet ordinateur.",
     .disclaimerTitle = u"OLVA est uniquement un lecteur",
@@ -243,7 +252,7 @@ constexpr ScreenStrings screenTable{
     .disclaimerAccept = u"J’ai compris et j’accepte",
     .about = u"À propos",
     .aboutTitle = u"À propos d’OLVA",
-    .syncLabel = u"Synchro",
+    .syncLabel = u"Synchronisation",
     .syncTitle = u"Synchronisez vos appareils",
     .syncIntro = u"Connectez-vous avec votre adresse e-mail sur chaque ordinateur, téléviseur et téléphone équipé d’OLVA pour partager playlists, profils, historique, favoris et réglages de lecture.",
     .syncPrivacy = u"Les identifiants des playlists sont chiffrés de bout en bout avec une phrase secrète que vous seul connaissez. Chaque appareil télécharge les catalogues directement auprès de votre fournisseur.",
@@ -272,7 +281,7 @@ constexpr ScreenStrings screenTable{
     .syncErase = u"Effacer et recommencer",
     .pairUnavailable = u"La connexion avec votre téléphone n’est pas disponible pour le moment. Réessayez plus tard ou connectez-vous avec votre adresse e-mail sur l’appareil.",
     .pairExpiredTitle = u"Ce code a expiré",
-    .pairPhoneTitle = u"Se connecter avec votre téléphone",
+    .pairPhoneTitle = u"Connectez-vous avec votre téléphone",
     .pairPhoneScan = u"Scannez le code avec l’appareil photo de votre téléphone.",
     .pairPhoneWaiting = u"En attente de votre téléphone…",
     .pairPhoneSigningIn = u"Connexion…",
@@ -309,7 +318,7 @@ constexpr ScreenStrings screenTable{
     .addFirstPlaylist = u"Ajoutez votre première playlist",
     .actionAddPlaylist = u"Ajouter une playlist",
     .homeEmptyFooter = u"Les playlists sont partagées par tous les profils de cet ordinateur.",
-    .chooseAPlaylist = u"Choisir une playlist",
+    .chooseAPlaylist = u"Choisissez une playlist",
     .managePlaylists = u"Gérer les playlists",
     .liveMoviesSeries = u"Direct · Films · Séries",
     .refreshing = u"Actualisation…",
@@ -374,8 +383,8 @@ constexpr ScreenStrings screenTable{
     .libraryStateWaiting = u"En attente",
     .libraryStatePaused = u"En pause",
     .libraryStateFailed = u"Échec",
-    .libraryStateNotStarted = u"Pas commencé",
-    .libraryStateCancelled = u"Annulé",
+    .libraryStateNotStarted = u"Non commencée",
+    .libraryStateCancelled = u"Annulée",
     .playlistSavedRefreshLater = u"Votre playlist est enregistrée. Vous pourrez l’actualiser depuis Playlists quand le fournisseur sera prêt.",
     .backToPlaylists = u"Retour aux playlists",
     .syncTakesMoment = u"Cela peut prendre un moment. Vos bibliothèques seront enregistrées pour une navigation rapide.",
@@ -440,7 +449,7 @@ constexpr ScreenStrings screenTable{
     .inProgress = u"En cours",
     .playlistUnavailable = u"Cette playlist n’est plus disponible.",
     .itemUnavailable = u"Cet élément n’est pas disponible dans le catalogue actuel.",
-    .backToFilm = u"Retour au film",
+    .backToFilm = u"Retour",
     .seekBack10 = u"Reculer de 10 secondes",
     .seekForward10 = u"Avancer de 10 secondes",
     .playbackPosition = u"Position de lecture",
@@ -453,8 +462,8 @@ constexpr ScreenStrings screenTable{
     .aspect = u"Format d’image",
     .speed = u"Vitesse",
     .done = u"OK",
-    .liveSeekingUnavailable = u"DIRECT · Navigation indisponible",
-    .timelineUnavailable = u"Chronologie indisponible",
+    .liveSeekingUnavailable = u"DIRECT · Avance et retour impossibles",
+    .timelineUnavailable = u"Barre de progression indisponible",
     .restart = u"Recommencer",
     .pause = u"Pause",
     .automatic = u"Automatique",
@@ -487,8 +496,8 @@ constexpr ScreenStrings screenTable{
     .downloadsEmptySeriesHint = u"Ouvrez une série pour télécharger une saison ou des épisodes à l’unité.",
     .downloadsEmptyQueue = u"Aucun téléchargement en cours",
     .downloadsEmptyQueueHint = u"Les téléchargements se font un par un, car la plupart des fournisseurs n’autorisent qu’une seule connexion.",
-    .downloadsSeriesWatched = u"Tout est vu",
-    .downloadsSeriesReady = u"Prêt à regarder",
+    .downloadsSeriesWatched = u"Tout a été regardé",
+    .downloadsSeriesReady = u"Prête à regarder",
     .downloadAction = u"Télécharger",
     .downloadQueuedPlain = u"En file d’attente",
     .downloadDownloadingPlain = u"Téléchargement…",
@@ -528,7 +537,7 @@ constexpr ScreenStrings screenTable{
     .posterSize = u"Taille des affiches",
     .posterSizeNote = u"S’applique aux films et aux séries de ce profil. Avec la synchronisation, ce réglage suit le profil sur vos autres appareils.",
     .autoplayNext = u"Lecture automatique de l’épisode suivant",
-    .autoplayOn = u"Activée",
+    .autoplayOn = u"Activé",
     .autoplayOnDetail = u"L’épisode suivant démarre après un compte à rebours de 5 secondes que vous pouvez annuler",
     .autoplayOffDetail = u"La lecture s’arrête et revient à la liste des épisodes",
     .controlBar = u"Barre de commandes",
@@ -572,7 +581,7 @@ constexpr ScreenStrings screenTable{
     },
     .crewRole = [](const QString& job) { return table_helpers::translatedName(job, crewRoles); },
     .deleteProfileName = [](const QString& name) { return u"Supprimer "_s + name + u"\u00A0?"_s; },
-    .downloadDownloading = [](int value) { return u"Téléchargement "_s + percent(value); },
+    .downloadDownloading = [](int value) { return u"Téléchargement\u00A0: "_s + percent(value); },
     .downloadEpisodeMeta = [](int season, int episode, const QString& size) {
         return u"S"_s + number(season) + u" · É"_s + number(episode) + u" · "_s + size;
     },
@@ -606,7 +615,7 @@ constexpr ScreenStrings screenTable{
     },
     .importingLibrary = [](Library library) { return u"Import "_s + ofLibrary(library) + u'…'; },
     .languageDeviceDetail = [](const QString& language) {
-        return u"Suit la langue de cet appareil (actuellement "_s + language + u')';
+        return u"Suit la langue de cet appareil (actuellement "_s + languageInSentence(language) + u')';
     },
     .lastRefreshed = [](const QString& when) { return u"Dernière actualisation\u00A0: "_s + when; },
     .minutesLeft = [](int minutes) { return u"Il reste "_s + number(minutes) + u" min"_s; },
@@ -639,9 +648,9 @@ constexpr ScreenStrings screenTable{
     },
     .providerLibrary = [](Library library) { return libraryName(library) + u" · Bibliothèque du fournisseur"_s; },
     .reconnecting = [](int attempt) { return u"Reconnexion… ("_s + number(attempt) + u" sur 5)"_s; },
-    .removeFrom = [](const QString& name) { return u"Retirer de "_s + name; },
+    .removeFrom = [](const QString& name) { return u"Retirer de «\u00A0"_s + name + u"\u00A0»"_s; },
     .removePlaylistName = [](const QString& name) { return u"Retirer "_s + name + u"\u00A0?"_s; },
-    .removedFrom = [](const QString& name) { return u"Retiré de "_s + name; },
+    .removedFrom = [](const QString& name) { return u"Retiré de «\u00A0"_s + name + u"\u00A0»"_s; },
     .resumeAt = [](const QString& position) { return u"Reprendre à "_s + position; },
     .resumeEpisode = [](const QString& episode) { return u"Reprendre "_s + episode; },
     .runtimeMinutes = en::runtimeMinutes,
@@ -668,8 +677,8 @@ constexpr ScreenStrings screenTable{
     },
     .syncLastSynced = [](const QString& when) { return u"Dernière synchronisation\u00A0: "_s + when; },
     .syncSignedInAs = [](const QString& email) { return u"Connecté en tant que "_s + email; },
-    .toggleFavorite = [](const QString& title) { return u"Ajouter aux favoris ou en retirer "_s + title; },
-    .trackChannels = [](int count) { return number(count) + u" canaux"_s; },
+    .toggleFavorite = [](const QString& title) { return u"Ajouter "_s + title + u" aux favoris ou l’en retirer"_s; },
+    .trackChannels = [](int count) { return plural::french(count, u"canal"_s, u"canaux"_s); },
     .trackFallback = en::trackFallback,
     .upNextIn = [](int count) { return u"Lecture dans "_s + seconds(count); },
     .watchAs = [](const QString& name) { return u"Regarder en tant que "_s + name; },

@@ -46,7 +46,7 @@ const QHash<QString, QSet<QString>> sameAsEnglish{
     }},
 
     {"de", {
-        "syncLabel", "syncPassphrase", "trailer", "downloads", "pause", "playlists", "sortName", "sortNameDesc",
+        "syncPassphrase", "trailer", "downloads", "pause", "playlists", "sortName", "sortNameDesc",
         "avatarColorNames[0]", "libraryTabs.LIVE", "trackLanguageNames.hi", "trackLanguageNames.ta",
         "trackLanguageNames.te", "trackLanguageNames.ur",
     }},
@@ -71,7 +71,7 @@ const QHash<QString, QSet<QString>> sameAsEnglish{
     }},
 
     {"pt", {
-        "trackLanguageNames.ur",
+        "downloads", "trackLanguageNames.ur",
     }},
 
     {"ru", {

@@ -7,6 +7,7 @@
 #include <QQuickItem>
 #include <QSvgRenderer>
 #include <gtest/gtest.h>
+#include <set>
 
 namespace {
 QImage renderSvg(const QString& svg, int size)
@@ -76,6 +77,21 @@ TEST(Icons, PathsAndStrokes)
     const auto star = iconShape(IconName::starFilled).parts;
     ASSERT_EQ(star.size(), 1u);
     EXPECT_TRUE(star[0].filled && star[0].stroked);
+}
+
+TEST(Icons, OnlyThePlaybackShapesDotsAndFilledStarAreFilled)
+{
+    // the set is drawn in lines; these few are solid on purpose
+    const std::set<IconName> solid = {IconName::play, IconName::pause, IconName::starFilled, IconName::more};
+    for (int i = 0; i < iconCount; ++i) {
+        const auto name = IconName(i);
+        const bool filled = solid.count(name) > 0;
+        for (const IconPart& part : iconShape(name).parts) {
+            EXPECT_EQ(part.filled, filled) << iconNameText(name).toStdString();
+            if (!filled)
+                EXPECT_TRUE(part.stroked) << iconNameText(name).toStdString();
+        }
+    }
 }
 
 TEST(Icons, PlayInTheAccentIsASolidTriangleWithoutOutline)

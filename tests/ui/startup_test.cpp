@@ -5,6 +5,8 @@
 #include "support/temp_data_dir.h"
 #include "support/test_clock.h"
 #include "text/screen_table.h"
+#include "ui/kit/input_mode.h"
+#include "qml_scene.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,6 +16,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
@@ -154,4 +157,34 @@ TEST(StartupScreen, CountsFromTheFirstShowingAndOffersRetryWhenSlow)
     EXPECT_EQ(findItem(later.get(), "startupElapsed")->property("text").toString(), "20 s");
     EXPECT_TRUE(findItem(later.get(), "startupRetry")->property("visible").toBool());
     EXPECT_TRUE(findItem(later.get(), "startupSlow")->property("visible").toBool());
+}
+
+TEST(StartupScreen, RetryIsTheKitsPrimaryButtonUnderTheWordmark)
+{
+    TestClock clock;
+    clock.set(StartupRules::launchedAt() + 20000);
+    QmlScene scene(R"(Loader {
+        objectName: "screenLoader"
+        anchors.fill: parent
+        source: "qrc:/Olva/qml/screens/startup/StartupScreen.qml"
+    })");
+    auto* screen = scene.item("screenLoader")->property("item").value<QObject*>();
+    ASSERT_NE(screen, nullptr);
+    auto* wordmark = scene.item("startupWordmark");
+    ASSERT_NE(wordmark, nullptr);
+    EXPECT_EQ(wordmark->property("textStyle").toString(), "wordmark");
+    EXPECT_EQ(wordmark->property("color").value<QColor>(), QColor(0xFF, 0x38, 0x5C));
+
+    auto* retry = scene.item("startupRetry");
+    ASSERT_NE(retry, nullptr);
+    EXPECT_TRUE(retry->isVisible());
+    EXPECT_EQ(retry->property("kind").toString(), "primary");
+    EXPECT_EQ(retry->property("label").toString(), "Retry");
+
+    QSignalSpy retried(screen, SIGNAL(retryRequested()));
+    retry->forceActiveFocus();
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, InputMode::gamepadButtonA, 0, 0);
+    QCoreApplication::sendEvent(scene.window(), &press);
+    EXPECT_EQ(retried.count(), 1) << "the game pad's A button retries";
+    EXPECT_TRUE(retry->property("focusShown").toBool()) << "the focus ring shows for the game pad";
 }

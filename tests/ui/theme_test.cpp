@@ -1,4 +1,5 @@
 #include "ui/art/art_rules.h"
+#include "ui/kit/text_scaling.h"
 #include "qml_scene.h"
 
 #include <QDir>
@@ -6,6 +7,7 @@
 #include <QQuickItem>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 QVariant call(QObject* object, const char* method, QVariant a, QVariant b = {})
@@ -49,6 +51,41 @@ TEST(Theme, SizesFollowTheWindow)
         EXPECT_EQ(call(theme, "widthClassOf", w.width).toString(), w.widthClass) << w.width << " at " << w.scale;
     }
     theme->setProperty("textScale", 1.0);
+}
+
+TEST(Theme, TypeAndWidthClassesFollowTheDesktopsTextScaling)
+{
+    struct Reading {
+        double reading, factor;
+    };
+    const Reading readings[] = {{1.25, 1.25}, {2, 2}, {0.5, 0.5}, {3, 3}, {0.4, 1}, {3.5, 1}, {0, 1},
+                                {std::numeric_limits<double>::quiet_NaN(), 1}};
+    for (const Reading& r : readings)
+        EXPECT_DOUBLE_EQ(TextScaling::factorOf(r.reading), r.factor) << r.reading;
+
+    QmlScene scene(R"(Column {
+        MText { objectName: "body"; text: "Body" }
+        MButton { objectName: "button"; text: "Retry" }
+        Item { objectName: "probe"; property var theme: Theme }
+    })");
+    auto* theme = scene.item("probe")->property("theme").value<QObject*>();
+    ASSERT_NE(theme, nullptr);
+    auto* body = scene.item("body");
+    auto* button = scene.item("button");
+    const double buttonWidth = button->implicitWidth();
+
+    TextScaling::instance()->setReading(1.25);
+    scene.settle(20);
+    EXPECT_DOUBLE_EQ(theme->property("textScale").toDouble(), 1.25);
+    EXPECT_EQ(theme->property("bodySize").toInt(), 20);
+    EXPECT_EQ(body->property("font").value<QFont>().pixelSize(), 20);
+    EXPECT_GT(button->implicitWidth(), buttonWidth) << "button labels grow with the text";
+    EXPECT_EQ(call(theme, "widthClassOf", 1000).toString(), "medium") << "1000 wide counts as 800";
+
+    TextScaling::instance()->setReading(1);
+    scene.settle(20);
+    EXPECT_EQ(body->property("font").value<QFont>().pixelSize(), 16);
+    EXPECT_EQ(call(theme, "widthClassOf", 1000).toString(), "wide");
 }
 
 TEST(Art, PlaceholderColoursBySeed)

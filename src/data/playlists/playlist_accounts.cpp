@@ -9,6 +9,7 @@
 #include "data/playlists/catalog_imports.h"
 #include "data/playlists/catalog_reader.h"
 #include "data/providers/provider_errors.h"
+#include "data/providers/provider_throttle.h"
 #include "data/providers/xtream_client.h"
 #include "data/providers/xtream_urls.h"
 #include "data/storage/database.h"
@@ -84,6 +85,7 @@ QCoro::Task<QString> PlaylistAccounts::add(PlaylistInput input, ImportProgressCa
         const QString url = M3uUrls::normalize(input.url, input.allowHttp);
         baseUrl = M3uUrls::display(url);
         credentials = m3uCredentials(url);
+        clearProviderPause(database_.keyValues(), url);
         validating();
         auto validation = m3u_.validate(baseUrl, credentials, id);
         co_await std::move(validation);
@@ -95,6 +97,7 @@ QCoro::Task<QString> PlaylistAccounts::add(PlaylistInput input, ImportProgressCa
         baseUrl = XtreamUrls::normalize(input.url, input.allowHttp);
         check(!input.username.trimmed().isEmpty() && !input.password.isEmpty(), S().errUsernamePassword);
         credentials = Credentials{input.username.trimmed(), input.password};
+        clearProviderPause(database_.keyValues(), baseUrl);
         validating();
         auto validation = xtream_.validate(baseUrl, credentials);
         co_await std::move(validation);
@@ -138,6 +141,7 @@ QCoro::Task<bool> PlaylistAccounts::update(QString id, PlaylistInput input)
 QCoro::Task<bool> PlaylistAccounts::updateXtream(PlaylistRow row, QString name, PlaylistInput input)
 {
     const QString baseUrl = XtreamUrls::normalize(input.url, input.allowHttp);
+    clearProviderPause(database_.keyValues(), baseUrl);
     check(!input.username.trimmed().isEmpty(), S().errUsername);
     auto opening = logins_.open(row.credentials);
     const auto stored = co_await std::move(opening);
@@ -168,6 +172,7 @@ QCoro::Task<bool> PlaylistAccounts::updateM3u(PlaylistRow row, QString name, Pla
     if (row.type == PlaylistType::m3uUrl) {
         check(!input.url.trimmed().isEmpty(), S().errM3uLink);
         const QString url = M3uUrls::normalize(input.url, input.allowHttp);
+        clearProviderPause(database_.keyValues(), url);
         if (url != previous) {
             const QString baseUrl = M3uUrls::display(url);
             const Credentials credentials = m3uCredentials(url);

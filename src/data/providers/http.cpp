@@ -1,5 +1,6 @@
 #include "data/providers/http.h"
 
+#include "data/providers/http_decoding.h"
 #include "data/providers/provider_errors.h"
 
 #include <QNetworkAccessManager>
@@ -45,10 +46,16 @@ struct Exchange {
     // bytes of a multibyte sequence cut off at the end of the last piece
     QByteArray pending;
     QByteArray collected;
+    // decoded body bytes so far, counted against the request's bound
+    qint64 decoded = 0;
     bool timedOut = false;
     bool tls = false;
     // the body outgrew the limit
     bool broken = false;
+    // the compressed body could not be decoded
+    bool corrupt = false;
+    bool decoderChosen = false;
+    std::unique_ptr<BodyDecoder> decoder;
     std::exception_ptr chunkFailure;
 
     int status() const { return reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(); }
@@ -61,10 +68,44 @@ struct Exchange {
 
     void readAvailable()
     {
-        const QByteArray piece = reply->readAll();
-        if (piece.isEmpty() || chunkFailure || broken)
+        if (!reply->isOpen())
             return;
+        const QByteArray piece = reply->readAll();
+        // error bodies are dropped unread
+        if (piece.isEmpty() || chunkFailure || broken || corrupt || status() >= 400)
+            return;
+        if (!decoderChosen) {
+            decoderChosen = true;
+            decoder = BodyDecoder::forEncoding(reply->rawHeader("Content-Encoding"));
+        }
+        if (!decoder) {
+            take(piece);
+            return;
+        }
+        const bool intact = decoder->decode(piece, [this](const QByteArray& decodedPiece) {
+            take(decodedPiece);
+            return !broken && !chunkFailure;
+        });
+        if (!intact) {
+            corrupt = true;
+            fail();
+        }
+    }
+
+    // One decoded piece: counted against the bound before anything holds or sees it.
+    void take(const QByteArray& piece)
+    {
         const int code = status();
+        if (code < 400) {
+            decoded += piece.size();
+            if (decoded > request->maxBodyBytes) {
+                broken = true;
+                collected.clear();
+                pending.clear();
+                fail();
+                return;
+            }
+        }
         if (streaming(code) && request->onBytes) {
             deliverBytes(piece);
         } else if (streaming(code)) {
@@ -74,12 +115,6 @@ struct Exchange {
             pending.remove(0, complete);
             deliver(text);
         } else if (code < 400) {
-            if (collected.size() + piece.size() > IoTransport::maxCollectedBytes) {
-                broken = true;
-                collected.clear();
-                fail();
-                return;
-            }
             collected.append(piece);
         }
     }
@@ -116,11 +151,13 @@ struct Exchange {
 };
 
 // Status errors are answers, not transport failures: the reply carries a status and a body.
-bool isHttpStatusError(QNetworkReply::NetworkError error)
+// A 407 comes from the server itself here (no proxy is configured), so it is an answer too.
+bool isHttpStatusError(QNetworkReply::NetworkError error, int status)
 {
     return (error >= QNetworkReply::ContentAccessDenied && error <= QNetworkReply::UnknownContentError)
         || (error >= QNetworkReply::InternalServerError && error <= QNetworkReply::UnknownServerError)
-        || error == QNetworkReply::ProtocolInvalidOperationError;
+        || error == QNetworkReply::ProtocolInvalidOperationError
+        || (error == QNetworkReply::ProxyAuthenticationRequiredError && status == 407);
 }
 
 } // namespace
@@ -160,6 +197,10 @@ QCoro::Task<HttpResponse> IoTransport::call(HttpRequest request)
         if (!redirect)
             co_return response;
         const QUrl target = url.resolved(QUrl(*location));
+        // only the web's own schemes: file:, data:, qrc: and the like would read local things
+        const QString scheme = target.scheme().toLower();
+        if (scheme != QLatin1String("http") && scheme != QLatin1String("https"))
+            co_return response;
         const bool sameOrigin = target.host().compare(url.host(), Qt::CaseInsensitive) == 0
             && target.scheme().compare(url.scheme(), Qt::CaseInsensitive) == 0;
         if (!request.redirectsLeaveOrigin && !sameOrigin) {
@@ -167,8 +208,9 @@ QCoro::Task<HttpResponse> IoTransport::call(HttpRequest request)
             co_return response;
         }
         // never from HTTPS down to plain HTTP, and never more than five hops
-        const bool lessSafe = url.scheme() == QLatin1String("https") && target.scheme() != QLatin1String("https");
-        if (redirects == maxRedirects || lessSafe || !target.isValid())
+        if (url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 && scheme != QLatin1String("https"))
+            throw TransportError::insecureRedirect();
+        if (redirects == maxRedirects || !target.isValid())
             throw TransportError::failure();
         url = target;
     }
@@ -179,8 +221,9 @@ QCoro::Task<HttpResponse> IoTransport::fetchOnce(const HttpRequest& request, QUr
     QNetworkRequest platform(url);
     platform.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     platform.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(userAgent));
-    // the body size cap guards memory; the ratio check would refuse legitimately repetitive guides
-    platform.setDecompressedSafetyCheckThreshold(-1);
+    // asking for the encodings ourselves keeps the platform client from inflating on its own:
+    // the exchange decodes piece by piece and counts every decoded byte against the bound
+    platform.setRawHeader("Accept-Encoding", "gzip");
     for (auto it = request.headers.cbegin(); it != request.headers.cend(); ++it)
         platform.setRawHeader(it.key().toUtf8(), it.value().toUtf8());
 
@@ -188,6 +231,7 @@ QCoro::Task<HttpResponse> IoTransport::fetchOnce(const HttpRequest& request, QUr
     exchange.request = &request;
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(manager_->get(platform));
     exchange.reply = reply.get();
+    reply->setReadBufferSize(readBufferBytes);
 
     QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), [&exchange] { exchange.readAvailable(); });
     QObject::connect(reply.get(), &QNetworkReply::sslErrors, reply.get(), [&exchange] { exchange.tls = true; });
@@ -223,6 +267,8 @@ QCoro::Task<HttpResponse> IoTransport::fetchOnce(const HttpRequest& request, QUr
     if (exchange.timedOut)
         throw TransportError::timedOut();
     if (exchange.broken)
+        throw TransportError::tooLarge();
+    if (exchange.corrupt)
         throw TransportError::failure();
 
     const auto error = reply->error();
@@ -230,7 +276,7 @@ QCoro::Task<HttpResponse> IoTransport::fetchOnce(const HttpRequest& request, QUr
     if (error != QNetworkReply::NoError) {
         if (exchange.tls || error == QNetworkReply::SslHandshakeFailedError)
             throw TransportError::tls();
-        if (status <= 0 || !isHttpStatusError(error))
+        if (status <= 0 || !isHttpStatusError(error, status))
             throw TransportError::failure();
     }
     exchange.finishStream();

@@ -34,6 +34,9 @@ struct HttpRequest {
     // elsewhere ends the exchange with its 3xx status and the target as the final URL, so the
     // request (and any login in its query) never reaches a server the viewer did not name.
     bool redirectsLeaveOrigin = true;
+    // Largest body this kind of request can sensibly be, counted in decoded bytes as they arrive
+    // (streamed or collected); a larger one ends the exchange as too large.
+    qint64 maxBodyBytes = qint64(1) << 30;
 };
 
 struct HttpResponse {
@@ -65,8 +68,9 @@ public:
     // This transport as a function value; the transport must outlive it.
     HttpTransport function();
 
-    // Collected bodies larger than this fail as a transport failure instead of exhausting memory.
-    static constexpr qint64 maxCollectedBytes = qint64(1) << 30;
+    // Decoded bytes the platform client may hold for one exchange before it stops reading the
+    // socket: a compressed body then inflates only as fast as it is consumed and counted.
+    static constexpr qint64 readBufferBytes = qint64(1) << 20;
 
 private:
     QCoro::Task<HttpResponse> fetchOnce(const HttpRequest& request, QUrl url, QDeadlineTimer deadline);

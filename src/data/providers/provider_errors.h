@@ -10,23 +10,33 @@
 #include <optional>
 #include <string>
 
-// The HTTP exchange itself failed: time-out, TLS, socket or protocol.
+// The HTTP exchange itself failed: time-out, TLS, socket or protocol; or the transport refused to go
+// on (a redirect from HTTPS down to plain HTTP, a body past its bound), which is no fault of the host.
 class TransportError : public std::exception {
 public:
+    enum class Refusal { none, insecureRedirect, tooLarge };
+
     static TransportError timedOut() { return TransportError(false, QStringLiteral("Timed out")); }
     static TransportError tls() { return TransportError(true, QStringLiteral("Transport failure")); }
     static TransportError failure() { return TransportError(false, QStringLiteral("Transport failure")); }
+    static TransportError insecureRedirect()
+    {
+        return TransportError(false, QStringLiteral("Transport failure"), Refusal::insecureRedirect);
+    }
+    static TransportError tooLarge() { return TransportError(false, QStringLiteral("Transport failure"), Refusal::tooLarge); }
 
     bool tlsFailure() const noexcept { return tlsFailure_; }
+    Refusal refusal() const noexcept { return refusal_; }
     const QString& message() const noexcept { return message_; }
     const char* what() const noexcept override { return utf8_.c_str(); }
 
 private:
-    TransportError(bool tlsFailure, QString message)
-        : tlsFailure_(tlsFailure), message_(std::move(message)), utf8_(message_.toStdString())
+    TransportError(bool tlsFailure, QString message, Refusal refusal = Refusal::none)
+        : tlsFailure_(tlsFailure), refusal_(refusal), message_(std::move(message)), utf8_(message_.toStdString())
     {
     }
     bool tlsFailure_;
+    Refusal refusal_;
     QString message_;
     std::string utf8_;
 };

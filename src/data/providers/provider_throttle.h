@@ -19,6 +19,9 @@ struct ProviderThrottleState {
     qint64 lastLimitedAt = 0;
     // Consecutive rate limits counted for the back-off, 0–16.
     qint64 limitStrikes = 0;
+    // Wall-clock ms when the viewer last cleared the host's pause; pauses held in memory from
+    // before then no longer count.
+    qint64 pauseClearedAt = 0;
 
     QString toJson() const;
     // Missing keys read as 0; none when the text is not a JSON object.
@@ -38,12 +41,21 @@ public:
     ProviderThrottleState update(const QString& host,
                                  const std::function<ProviderThrottleState(ProviderThrottleState)>& transform);
 
+    // Lifts the host's pause, as when the viewer edits or re-adds a playlist on it.
+    void clearPause(const QString& host);
+
 private:
     QString key(const QString& host) const { return prefix_ + host.toLower(); }
     SqliteKeyValueStore& keyValues_;
     QString prefix_;
 };
 
-// Milliseconds to wait from a "Retry-After" value (delay seconds or an HTTP date); 0 when absent,
-// not positive, in the past or unreadable.
+// The longest a single pause may last: a server's say never stops a host for longer.
+constexpr qint64 maxPauseMs = 86'400'000;
+
+// Milliseconds to wait from a "Retry-After" value (delay seconds or an HTTP date), at most
+// maxPauseMs; 0 when absent, not positive, in the past or unreadable.
 qint64 retryAfterMillis(const std::optional<QString>& value, qint64 nowMs);
+
+// Lifts the pause of the host of the URL in the app's throttle store; nothing for a URL without a host.
+void clearProviderPause(SqliteKeyValueStore& keyValues, const QString& url);

@@ -105,20 +105,27 @@ QCoro::Task<void> ProviderRequestGate::turn(QString key, Slot& slot, std::functi
 
 void ProviderRequestGate::checkPause(const ProviderThrottleState& state, const Slot& slot) const
 {
-    const qint64 memoryPause = std::isfinite(slot.pausedUntil)
+    // a pause the viewer cleared since it was raised no longer counts
+    const bool cleared = state.pauseClearedAt >= slot.pauseRaisedAt;
+    const qint64 memoryPause = std::isfinite(slot.pausedUntil) && !cleared
         ? std::max<qint64>(qint64(std::ceil(slot.pausedUntil - double(clock_.elapsedTime()))), 0)
         : 0;
     const qint64 now = nowMs();
-    const qint64 storedPause = std::max<qint64>(state.cooldownUntil - now, 0);
+    // also caps pauses stored before single pauses were limited
+    const qint64 storedPause = std::clamp<qint64>(state.cooldownUntil - now, 0, maxPauseMs);
     const qint64 pause = std::max(memoryPause, storedPause);
     if (pause > 0)
         throw ProviderException(S().errRequestsPaused(secondsUp(pause)),
                                 {.retryable = true, .providerWide = true, .retryAt = now + pause});
 }
 
-void ProviderRequestGate::raisePause(Slot& slot, double until)
+void ProviderRequestGate::raisePause(const QString& key, Slot& slot, double until)
 {
+    // a pause the viewer cleared is not carried into this one
+    if (store_.read(key).pauseClearedAt >= slot.pauseRaisedAt)
+        slot.pausedUntil = -std::numeric_limits<double>::infinity();
     slot.pausedUntil = std::max(slot.pausedUntil, until);
+    slot.pauseRaisedAt = nowMs();
 }
 
 ProviderThrottleState ProviderRequestGate::recordFailure(const QString& key, Slot& slot,
@@ -137,10 +144,10 @@ ProviderThrottleState ProviderRequestGate::recordFailure(const QString& key, Slo
                 pause = std::min(pause * 2, policy_.rateLimitMaxMs);
             state.lastLimitedAt = now;
         }
-        state.cooldownUntil = std::max(state.cooldownUntil, now + std::max(pause, retryAfter));
+        state.cooldownUntil = std::min(std::max(state.cooldownUntil, now + std::max(pause, retryAfter)), now + maxPauseMs);
         return state;
     });
-    raisePause(slot, double(clock_.elapsedTime() + std::max<qint64>(next.cooldownUntil - nowMs(), 0)));
+    raisePause(key, slot, double(clock_.elapsedTime() + std::max<qint64>(next.cooldownUntil - nowMs(), 0)));
     return next;
 }
 
@@ -149,7 +156,7 @@ QCoro::Task<void> ProviderRequestGate::recordRateLimit(QString host, ProviderHtt
     const QString key = host.toLower();
     Slot& hostSlot = slot(key);
     const qint64 retryAfter = retryAfterMillis(failure.retryAfter(), nowMs());
-    raisePause(hostSlot, double(clock_.elapsedTime() + std::max(retryAfter, policy_.rateLimitBaseMs)));
+    raisePause(key, hostSlot, double(clock_.elapsedTime() + std::max(retryAfter, policy_.rateLimitBaseMs)));
     recordFailure(key, hostSlot, failure);
     failure.markRecorded();
     co_return;
@@ -187,6 +194,10 @@ ProviderException ProviderRequestGate::transportException(const QString& key, Sl
 {
     if (error.tlsFailure())
         return ProviderException(S().errSecureConnection, {.providerWide = true, .cause = std::make_exception_ptr(error)});
+    // our own refusals (a redirect down to plain HTTP, a body past its bound) are answers we cannot
+    // use, not an unreachable host: no pause
+    if (error.refusal() != TransportError::Refusal::none)
+        return ProviderException(S().errUnsupportedResponse, {.cause = std::make_exception_ptr(error)});
     // counted as a server that answered 503 without Retry-After: a 30-second pause
     const auto state = recordFailure(key, slot, ProviderHttpFailure(503, std::nullopt));
     return ProviderException(S().errConnect, {.retryable = true,

@@ -58,6 +58,7 @@ private:
         Mutex turn;
         std::optional<qint64> nextAllowedAt;  // monotonic ms
         double pausedUntil = -std::numeric_limits<double>::infinity();  // monotonic ms
+        qint64 pauseRaisedAt = 0;  // wall-clock ms
     };
     Slot& slot(const QString& key);
     QCoro::Task<void> run(QString host, std::function<QCoro::Task<void>()> action);
@@ -67,7 +68,7 @@ private:
     ProviderException httpException(const QString& key, Slot& slot, const ProviderHttpFailure& failure,
                                      const ProviderThrottleState& before);
     ProviderException transportException(const QString& key, Slot& slot, const TransportError& error);
-    void raisePause(Slot& slot, double until);
+    void raisePause(const QString& key, Slot& slot, double until);
 
     KeyValueProviderThrottleStore& store_;
     SystemClock& clock_;

@@ -10,6 +10,9 @@
 namespace {
 
 constexpr std::chrono::seconds apiTimeout{90};
+// The largest real catalogs list about 150 000 titles at roughly 1.2 KB each (about 180 MB); a
+// bigger answer is refused before it is parsed.
+constexpr qint64 maxAnswerBytes = qint64(256) << 20;
 
 // Whatever went wrong becomes a ProviderException; failures the gate already turned into one pass.
 ProviderException providerFailure(std::exception_ptr failure)
@@ -51,6 +54,7 @@ QCoro::Task<QByteArray> HttpXtreamClient::fetch(QString baseUrl, Credentials cre
     HttpRequest request;
     request.url = withQuery(baseUrl + QStringLiteral("player_api.php"), pairs);
     request.timeout = apiTimeout;
+    request.maxBodyBytes = maxAnswerBytes;
     const HttpResponse response = co_await gatedGet(gate_, transport_, request, S().errCrossServer);
     co_return response.body;
 }

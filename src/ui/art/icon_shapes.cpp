@@ -59,10 +59,10 @@ IconShape iconShape(IconName name)
         return {{line(roundedRectPath(3, 5, 18, 14, 2.5)), line("M7 11h2"), line("M12 11h5"), line("M7 15h6"),
                  line("M16 15h1")}};
     case I::live:
-        return {{fill(circle(12, 12, 2)), line("M8.5 8.5a5 5 0 0 0 0 7"), line("M15.5 8.5a5 5 0 0 1 0 7"),
+        return {{line(circle(12, 12, 1.5)), line("M8.5 8.5a5 5 0 0 0 0 7"), line("M15.5 8.5a5 5 0 0 1 0 7"),
                  line("M5.6 5.6a9 9 0 0 0 0 12.8"), line("M18.4 5.6a9 9 0 0 1 0 12.8")}};
-    case I::next: return {{fill("M5.5 5.5v13l10-6.5z"), fill(roundedRectPath(16.5, 5, 2.5, 14, 1))}};
-    case I::previous: return {{fill("M18.5 5.5v13l-10-6.5z"), fill(roundedRectPath(5, 5, 2.5, 14, 1))}};
+    case I::next: return {{line("M5.5 5.5v13l10-6.5z"), line("M18.5 5.5v13")}};
+    case I::previous: return {{line("M18.5 5.5v13l-10-6.5z"), line("M5.5 5.5v13")}};
     case I::close: return {{line("M6 6l12 12"), line("M18 6L6 18")}};
     case I::star: return {{line(starPath)}};
     case I::starFilled: return {{{starPath, true, true}}};

@@ -42,8 +42,8 @@ QtObject {
     readonly property string headingFamily: "Outfit"
     readonly property string bodyFamily: textFamily
     readonly property string displayFamily: headingFamily
-    // the viewer's text scaling; 1 when the system sets none
-    property real textScale: 1
+    // the viewer's text scaling from the desktop; 1 when it sets none
+    property real textScale: TextScaling.factor
     readonly property int bodySize: Math.round(16 * textScale)
 
     // name: [family, weight, size, line height, letter spacing, capitals]

@@ -188,7 +188,7 @@ TEST(SortRules, LabelsAndUnavailableReasons)
         {TitleSort::year, notImported, "Available after the playlist refreshes"},
         {TitleSort::year, imported, std::nullopt},
         {TitleSort::rating, imported, "This playlist does not send ratings"},
-        {TitleSort::added, imported, "This playlist does not send dates added"},
+        {TitleSort::added, imported, "This playlist does not send the date each title was added"},
         {TitleSort::year, SortAvailability{true, false, true, true}, "This playlist does not send years"},
     };
     for (const auto& c : cases)

@@ -209,8 +209,8 @@ TEST(XmlTvParser, RefusesBadDocuments)
                          "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">"
                          "]><tv><programme><title>&g;&g;&g;&g;</title></programme></tv>";
     const FailureCase cases[] = {
-        {"entity-expansion bomb", bomb, "Internal guide entities are unsupported."},
-        {"empty internal subset", "<!DOCTYPE tv []><tv/>", "Internal guide entities are unsupported."},
+        {"entity-expansion bomb", bomb, "The guide uses a document feature that is not supported."},
+        {"empty internal subset", "<!DOCTYPE tv []><tv/>", "The guide uses a document feature that is not supported."},
         {"wrong root element", "<guide>" + programme + "</guide>", "Unsupported guide"},
         {"programme as root", programme, "Unsupported guide"},
         {"nothing at all", "", "Empty guide document"},

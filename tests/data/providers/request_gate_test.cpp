@@ -2,7 +2,9 @@
 
 #include "data/providers/provider_errors.h"
 #include "support/event_loop.h"
+#include "support/fake/hostile_bodies.h"
 #include "support/fake/http_server.h"
+#include "support/fake/tls_peer.h"
 #include "text/message_table.h"
 
 #include <QElapsedTimer>
@@ -170,6 +172,9 @@ TEST(RequestGate, FailureTable)
         {"404 Retry-After 10", [] { return ServerReply::error(404, "10"); }, S().errProviderHttp(404), false, true, 30'000, 404},
         {"404 Retry-After 120", [] { return ServerReply::error(404, "120"); }, S().errProviderHttp(404), false, true, 120'000, 404},
         {"404", [] { return ServerReply::error(404); }, S().errProviderHttp(404), false, false, std::nullopt, 404},
+        {"407", [] { return ServerReply::error(407); }, S().errProviderHttp(407), false, false, std::nullopt, 407},
+        {"429 Retry-After a year", [] { return ServerReply::error(429, "31536000"); }, S().errRequestLimit(429, 86400), true, true, 86'400'000, 429},
+        {"503 Retry-After far date", [] { return ServerReply::error(503, "Fri, 01 Jan 2100 00:00:00 GMT"); }, S().errProviderHttp(503), true, true, 86'400'000, 503},
         {"stall", [] { ServerReply r; r.stall = true; return r; }, S().errConnect, true, true, 30'000, std::nullopt},
         {"truncated", [] { auto r = ServerReply::text("abcdef"); r.truncateAfter = 2; return r; }, S().errConnect, true, true, 30'000, std::nullopt},
         {"hang up", [] { ServerReply r; r.hangUp = true; return r; }, S().errConnect, true, true, 30'000, std::nullopt},
@@ -279,6 +284,88 @@ TEST(RequestGate, RedirectsStayOnTheHostAndSchemeUnlessAllowed)
     EXPECT_EQ(loop.failure->message(), S().errConnect);
 }
 
+TEST(RequestGate, OwnRefusalsSayWhatHappenedAndPauseNothing)
+{
+    HttpTestServer plain([](const ServedRequest&) { return ServerReply::text("insecure"); });
+    TlsRedirectPeer secure(plain.baseUrl().toUtf8());
+    HttpTestServer endless([](const ServedRequest&) { return endlessBody(); });
+    const struct {
+        const char* name;
+        QString url;
+        qint64 bound;
+    } cases[] = {
+        {"HTTPS down to plain HTTP", secure.baseUrl(), HttpRequest{}.maxBodyBytes},
+        {"body past its bound", endless.baseUrl(), qint64(1) << 20},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProviderEnv env;
+        // asked twice: the second time is not refused as paused
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            HttpRequest request;
+            request.url = c.url;
+            request.maxBodyBytes = c.bound;
+            try {
+                runTask(gatedGet(env.gate(), env.services->transport, request, QStringLiteral("redirected"), true));
+                ADD_FAILURE() << "answered";
+            } catch (const ProviderException& failure) {
+                EXPECT_EQ(failure.message(), S().errUnsupportedResponse);
+                EXPECT_FALSE(failure.retryable() || failure.providerWide());
+                EXPECT_EQ(failure.retryAt(), std::nullopt);
+                EXPECT_EQ(failure.statusCode(), std::nullopt);
+            }
+            EXPECT_EQ(env.throttle.read("127.0.0.1").cooldownUntil, 0);
+        }
+    }
+    EXPECT_EQ(secure.requests(), 2);
+    EXPECT_TRUE(plain.requests().empty()) << "nothing went out without TLS";
+}
+
+TEST(RequestGate, ClearingAPauseLiftsItInMemoryAndInTheStore)
+{
+    const struct {
+        const char* name;
+        std::function<void(ProviderEnv&, const QString& url)> clear;
+    } ways[] = {
+        {"by host", [](ProviderEnv& env, const QString&) { env.throttle.clearPause("127.0.0.1"); }},
+        {"by playlist URL", [](ProviderEnv& env, const QString& url) { clearProviderPause(env.services->keyValues, url); }},
+    };
+    for (const auto& way : ways) {
+        SCOPED_TRACE(way.name);
+        ProviderEnv env;
+        int answered = 0;
+        HttpTestServer server([&](const ServedRequest&) {
+            return ++answered % 2 ? ServerReply::error(429, "3600") : ServerReply::text("ok");
+        });
+        ASSERT_TRUE(get(env, server.baseUrl()).failure);
+        const auto paused = get(env, server.baseUrl());
+        ASSERT_TRUE(paused.failure);
+        EXPECT_EQ(paused.failure->message(), S().errRequestsPaused(3600));
+
+        way.clear(env, server.baseUrl() + "get.php?username=a");
+        EXPECT_EQ(env.throttle.read("127.0.0.1").cooldownUntil, 0);
+        EXPECT_TRUE(get(env, server.baseUrl()).response) << "neither the stored nor the remembered pause holds";
+        // a failure after the clearing pauses again
+        ASSERT_TRUE(get(env, server.baseUrl()).failure);
+        EXPECT_EQ(get(env, server.baseUrl()).failure->message(), S().errRequestsPaused(3600));
+    }
+}
+
+TEST(RequestGate, APauseStoredForLongerThanADayHoldsADay)
+{
+    ProviderEnv env;
+    env.throttle.update("example.com", [&](ProviderThrottleState state) {
+        state.cooldownUntil = std::numeric_limits<qint64>::max() / 2;
+        return state;
+    });
+    try {
+        runTask(env.gate().execute<void>("example.com", []() -> QCoro::Task<void> { co_return; }));
+        FAIL() << "not paused";
+    } catch (const ProviderException& failure) {
+        EXPECT_EQ(failure.message(), S().errRequestsPaused(86400));
+    }
+}
+
 TEST(RequestGate, RateLimitsDoubleToTheCapAndDecayAfterADay)
 {
     ProviderEnv env;
@@ -371,7 +458,8 @@ TEST(ProviderThrottle, RetryAfterValues)
         qint64 ms;
     } cases[] = {
         {std::nullopt, 0}, {"", 0}, {"  ", 0}, {"120", 120'000}, {" 7 ", 7000}, {"0", 0}, {"-5", 0}, {"abc", 0},
-        {"1.5", 0}, {"99999999999999999999", 0}, {"Sun, 06 Nov 1994 08:49:47 GMT", 10'000},
+        {"1.5", 0}, {"99999999999999999999", 0}, {"86400", 86'400'000}, {"86401", 86'400'000}, {"31536000", 86'400'000},
+        {"Fri, 01 Jan 2100 00:00:00 GMT", 86'400'000}, {"Sun, 06 Nov 1994 08:49:47 GMT", 10'000},
         {"Sun, 06 Nov 1994 08:49:37 GMT", 0}, {"Sat, 05 Nov 1994 08:49:37 GMT", 0},
         {"Sun, 06 Nov 1994 08:49:47 UTC", 0}, {"Sun, 32 Nov 1994 08:49:47 GMT", 0},
     };
@@ -381,7 +469,7 @@ TEST(ProviderThrottle, RetryAfterValues)
 
 TEST(ProviderThrottle, StateJsonRoundTripsAndToleratesOddValues)
 {
-    const ProviderThrottleState state{1, 2, 3, 4};
+    const ProviderThrottleState state{1, 2, 3, 4, 5};
     EXPECT_EQ(ProviderThrottleState::fromJson(state.toJson()), state);
     EXPECT_EQ(ProviderThrottleState::fromJson(R"({"cooldownUntil": 5.7, "limitStrikes": "3"})"),
               (ProviderThrottleState{0, 5, 0, 0}));

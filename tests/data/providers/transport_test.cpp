@@ -1,11 +1,15 @@
 #include "data/providers/http.h"
 #include "data/providers/provider_errors.h"
 #include "support/event_loop.h"
+#include "support/fake/hostile_bodies.h"
 #include "support/fake/http_server.h"
 
+#include <QFile>
 #include <QTcpServer>
+#include <QTemporaryDir>
 #include <QTcpSocket>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 using namespace std::chrono_literals;
 
@@ -225,4 +229,93 @@ TEST(IoTransport, AFailureInsideTheChunkConsumerEndsTheExchange)
     };
     EXPECT_THROW(runTask(transport.call(request)), std::runtime_error);
     EXPECT_EQ(pieces, 2);
+}
+
+TEST(IoTransport, RedirectsAreFollowedOnlyToHttpAndHttps)
+{
+    QTemporaryDir dir;
+    QFile secret(dir.filePath("secret.txt"));
+    ASSERT_TRUE(secret.open(QIODevice::WriteOnly));
+    secret.write("local secret");
+    secret.close();
+    const QString targets[] = {
+        QUrl::fromLocalFile(secret.fileName()).toString(),
+        "data:text/plain,local%20secret",
+        "qrc:/secret.txt",
+        "ftp://127.0.0.1/secret.txt",
+    };
+    for (const auto& target : targets) {
+        HttpTestServer server([&](const ServedRequest&) { return ServerReply::redirect(target); });
+        IoTransport transport;
+        for (const bool stream : {false, true}) {
+            const auto served = fetch(transport, server.baseUrl(), stream);
+            ASSERT_FALSE(served.failure) << target.toStdString();
+            // the redirect is the answer, as any redirect that was not followed
+            EXPECT_EQ(served.response.statusCode, 302) << target.toStdString();
+            EXPECT_EQ(served.response.url.toString(), server.baseUrl()) << target.toStdString();
+            EXPECT_FALSE(served.response.body.contains("secret")) << target.toStdString();
+            EXPECT_EQ(served.chunkCount, 0) << target.toStdString();
+        }
+    }
+}
+
+TEST(IoTransport, ProxyAuthenticationStatusIsAnAnswer)
+{
+    HttpTestServer server([](const ServedRequest&) { return ServerReply::error(407); });
+    IoTransport transport;
+    const auto served = fetch(transport, server.baseUrl());
+    ASSERT_FALSE(served.failure);
+    EXPECT_EQ(served.response.statusCode, 407);
+}
+
+namespace {
+
+qint64 peakResidentBytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return qint64(usage.ru_maxrss) * 1024;
+}
+
+} // namespace
+
+TEST(IoTransport, BodiesStopAtTheirBoundAsTheyArrive)
+{
+    constexpr qint64 bound = qint64(16) << 20;
+    const QByteArray bomb = gzipOfZeros(qint64(512) << 20);
+    const struct {
+        const char* name;
+        std::function<ServerReply()> reply;
+    } bodies[] = {
+        {"gzip bomb", [&] { return ServerReply::json(bomb).header("Content-Encoding", "gzip"); }},
+        {"endless body", [] { return endlessBody(); }},
+    };
+    enum class Mode { collected, chunks, bytes };
+    for (const auto& body : bodies) {
+        HttpTestServer server([&](const ServedRequest&) { return body.reply(); });
+        IoTransport transport;
+        for (const Mode mode : {Mode::collected, Mode::chunks, Mode::bytes}) {
+            SCOPED_TRACE(std::string(body.name) + " " + std::to_string(int(mode)));
+            const qint64 peakBefore = peakResidentBytes();
+            HttpRequest request;
+            request.url = server.baseUrl();
+            request.timeout = std::chrono::seconds(60);
+            request.maxBodyBytes = bound;
+            qint64 handed = 0;
+            if (mode == Mode::chunks)
+                request.onChunk = [&](const QString& piece) { handed += piece.size(); };
+            if (mode == Mode::bytes)
+                request.onBytes = [&](QByteArrayView piece) { handed += piece.size(); };
+            try {
+                runTask(transport.call(request));
+                ADD_FAILURE() << "the whole body was read";
+            } catch (const TransportError& error) {
+                EXPECT_EQ(error.refusal(), TransportError::Refusal::tooLarge);
+                EXPECT_FALSE(error.tlsFailure());
+            }
+            EXPECT_LE(handed, bound);
+            // nothing near the inflated size was ever held
+            EXPECT_LT(peakResidentBytes() - peakBefore, 4 * bound);
+        }
+    }
 }

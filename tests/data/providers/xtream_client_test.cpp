@@ -1,5 +1,6 @@
 #include "data/providers/provider_env.h"
 
+#include "data/playlists/playlist_repository.h"
 #include "data/providers/provider_errors.h"
 #include "support/event_loop.h"
 #include "support/fake/fake_provider.h"
@@ -160,4 +161,31 @@ TEST_F(XtreamFixture, RedirectsToAnotherServerAreRefused)
     } catch (const ProviderException& error) {
         EXPECT_EQ(error.message(), S().errConnect);
     }
+}
+
+TEST_F(XtreamFixture, AddingOrEditingAPlaylistLiftsItsHostsPause)
+{
+    const auto pauseHost = [&] {
+        env.throttle.update("127.0.0.1", [&](ProviderThrottleState state) {
+            state.cooldownUntil = env.clock.now() + 86'400'000;
+            return state;
+        });
+    };
+    PlaylistInput input;
+    input.name = "Provider";
+    input.url = provider.baseUrl();
+    input.username = login.username;
+    input.password = login.password;
+    input.allowHttp = true;
+
+    pauseHost();
+    const QString id = runTask(env->playlists.add(input));
+    EXPECT_EQ(env->database.playlist(id)->error, std::nullopt) << "validated and imported at once";
+
+    pauseHost();
+    input.name = "Renamed";
+    input.password.clear();
+    runTask(env->playlists.update(id, input));
+    EXPECT_EQ(env.throttle.read("127.0.0.1").cooldownUntil, 0);
+    EXPECT_EQ(failureOf([&] { return env.client.validate(provider.baseUrl(), login); }), "");
 }

@@ -57,7 +57,7 @@ Surface {
             visible: !button.iconOnly && button.text !== ""
             text: button.text
             textStyle: "label"
-            font.pixelSize: button.size === "large" ? 16 : button.size === "compact" ? 14 : 15
+            font.pixelSize: Math.round((button.size === "large" ? 16 : button.size === "compact" ? 14 : 15) * Theme.textScale)
             font.weight: button.size === "large" ? 800 : 700
             color: button.foreground
             elide: Text.ElideRight

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls.Basic
 import Olva
 
 // Stands in while profiles or playlists are read; offers Retry when it takes unusually long.
@@ -15,41 +14,31 @@ Item {
         width: parent.width - 48
         spacing: 16
 
-        Text {
+        Wordmark {
+            objectName: "startupWordmark"
             anchors.horizontalCenter: parent.horizontalCenter
-            text: Texts.appName
-            color: Theme.text
-            font.family: Theme.displayFamily
-            font.pixelSize: 40
-            font.weight: Font.Bold
         }
         Spinner {
             anchors.horizontalCenter: parent.horizontalCenter
             size: 56
             color: Theme.accent
         }
-        Text {
+        MText {
             objectName: "startupStage"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: clock.stageText
-            color: Theme.text
-            font.family: Theme.bodyFamily
-            font.pixelSize: Theme.bodySize
-            Accessible.role: Accessible.StaticText
-            Accessible.name: text
         }
-        Text {
+        MText {
             objectName: "startupElapsed"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             visible: clock.elapsedText !== ""
             text: clock.elapsedText
+            textStyle: "bodyMedium"
             color: Theme.muted
-            font.family: Theme.bodyFamily
-            font.pixelSize: 14
         }
-        Text {
+        MText {
             objectName: "startupSlow"
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(parent.width, 440)
@@ -57,17 +46,16 @@ Item {
             visible: clock.slow
             wrapMode: Text.WordWrap
             text: Texts.startupSlow
+            textStyle: "bodyMedium"
             color: Theme.muted
-            font.family: Theme.bodyFamily
-            font.pixelSize: 14
         }
-        Button {
+        MButton {
             objectName: "startupRetry"
             anchors.horizontalCenter: parent.horizontalCenter
             visible: clock.slow
+            kind: "primary"
             text: Texts.retry
-            Accessible.name: text
-            onClicked: screen.retryRequested()
+            onActivated: screen.retryRequested()
         }
     }
 }
