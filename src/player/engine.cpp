@@ -2,6 +2,7 @@
 
 #include "player/media_library.h"
 #include "player/playback_session.h"
+#include "player/stream_protocols.h"
 
 #include <mpv/client.h>
 #include <stdexcept>
@@ -9,9 +10,6 @@
 namespace {
 
 const PlaybackEngine* scoped = nullptr;
-
-// Network protocols the demuxer may open (nested opens such as playlist segments included).
-constexpr const char* allowedProtocols = "udp,rtp,tcp,tls,data,file,http,https,crypto";
 
 void set(mpv_handle* mpv, const char* name, const QString& value)
 {
@@ -61,7 +59,7 @@ std::unique_ptr<PlaybackSession> PlaybackEngine::open(qint64 bufferSize, bool re
     set(mpv, "force-media-title", title);
     set(mpv, "demuxer-max-bytes", QString::number(bufferSize));
     set(mpv, "demuxer-max-back-bytes", QString::number(bufferSize));
-    set(mpv, "demuxer-lavf-o", QStringLiteral("protocol_whitelist=[%1]").arg(QLatin1String(allowedProtocols)));
+    set(mpv, "demuxer-lavf-o", QStringLiteral("protocol_whitelist=[%1]").arg(QLatin1String(streamProtocols)));
     set(mpv, "vo", settings_.videoOutput);
     if (!settings_.audioOutput.isEmpty())
         set(mpv, "ao", settings_.audioOutput);

@@ -3,7 +3,9 @@
 #include "core/signal_wait.h"
 
 #include "core/playback_types.h"
+#include "player/mpv_command.h"
 #include "player/playback_rules.h"
+#include "player/stream_protocols.h"
 
 #include <QMetaObject>
 #include <QPointer>
@@ -23,7 +25,13 @@ enum Reply : quint64 {
     TrackList,
     SubText,
     ConfigurationWrite,
+    // Command replies; an open's reply also carries the open's generation above the kind.
+    OpenCommand,
+    SeekCommand,
+    StopCommand,
 };
+constexpr int replyKindBits = 8;
+constexpr quint64 replyKindMask = (quint64(1) << replyKindBits) - 1;
 
 qint64 toMs(double seconds)
 {
@@ -135,7 +143,7 @@ PlaybackSession::~PlaybackSession()
     // After this returns libmpv calls no more; the view may still hold the player until its render
     // context is gone, so stop the media now.
     mpv_set_wakeup_callback(mpv_, nullptr, nullptr);
-    command({"stop"});
+    MpvCommand("stop").sendAsync(mpv_, StopCommand); // nobody is left to read the reply
 }
 
 void PlaybackSession::wakeup(void* self)
@@ -191,6 +199,9 @@ void PlaybackSession::handle(const mpv_event& event)
             emit readyChanged();
         }
         break;
+    case MPV_EVENT_COMMAND_REPLY:
+        commandReplied(event.reply_userdata, event.error);
+        break;
     case MPV_EVENT_PROPERTY_CHANGE:
         propertyChanged(event.reply_userdata, *static_cast<const mpv_event_property*>(event.data));
         break;
@@ -200,8 +211,7 @@ void PlaybackSession::handle(const mpv_event& event)
     case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<const mpv_event_end_file*>(event.data);
         if (end->reason == MPV_END_FILE_REASON_ERROR) {
-            setLoaded(false);
-            emit errorOccurred(QString::fromUtf8(mpv_error_string(end->error)));
+            fail(end->error);
         } else if (end->reason == MPV_END_FILE_REASON_EOF) {
             setLoaded(false);
             setCompleted(true);
@@ -300,6 +310,21 @@ void PlaybackSession::setCompleted(bool completed)
 
 void PlaybackSession::open(const QString& url, std::optional<qint64> startMs, bool play)
 {
+    ++openGeneration_; // replies to earlier opens no longer matter
+    if (!isAllowedStreamUrl(url)) {
+        // The media being replaced stops as it would for any other open; the failure arrives from the
+        // event loop like libmpv's own.
+        pending_.reset();
+        setCompleted(false);
+        setLoaded(false);
+        send(MpvCommand("stop"), StopCommand);
+        const auto refuse = [this, refused = openGeneration_] {
+            if (refused == openGeneration_)
+                fail(MPV_ERROR_UNSUPPORTED);
+        };
+        QMetaObject::invokeMethod(this, refuse, Qt::QueuedConnection);
+        return;
+    }
     pending_ = PendingOpen{url, startMs, play};
     loadPending();
 }
@@ -325,9 +350,11 @@ void PlaybackSession::loadPending()
     setCompleted(false);
     setLoaded(false);
     setProperty("pause", open.play ? QStringLiteral("no") : QStringLiteral("yes"));
-    const QByteArray url = open.url.toUtf8();
-    const QByteArray options = open.startMs ? "start=" + seconds(*open.startMs).toUtf8() : QByteArray();
-    command({"loadfile", url.constData(), "replace", options.constData()});
+    MpvCommand load("loadfile");
+    load.arg("url", open.url.toUtf8()).arg("flags", "replace");
+    if (open.startMs)
+        load.arg("options", "start=" + seconds(*open.startMs).toUtf8());
+    send(load, OpenCommand | (openGeneration_ << replyKindBits));
 }
 
 void PlaybackSession::play()
@@ -348,8 +375,9 @@ void PlaybackSession::playOrPause()
 void PlaybackSession::seek(qint64 positionMs)
 {
     setCompleted(false);
-    const QByteArray target = seconds(std::max<qint64>(positionMs, 0)).toUtf8();
-    command({"seek", target.constData(), "absolute"});
+    MpvCommand seek("seek");
+    seek.arg("target", seconds(std::max<qint64>(positionMs, 0)).toUtf8()).arg("flags", "absolute");
+    send(seek, SeekCommand);
 }
 
 void PlaybackSession::setRate(double rate)
@@ -382,11 +410,43 @@ void PlaybackSession::setAspect(VideoAspect aspect)
     setProperty("video-aspect-override", ratio ? QString::number(*ratio, 'g', 17) : QStringLiteral("-1"));
 }
 
-void PlaybackSession::command(std::initializer_list<const char*> args)
+void PlaybackSession::send(const MpvCommand& command, quint64 replyId)
 {
-    std::vector<const char*> list(args);
-    list.push_back(nullptr);
-    mpv_command_async(mpv_, 0, list.data());
+    // A command libmpv cannot even queue is answered like one it rejected, from the event loop.
+    const int queued = command.sendAsync(mpv_, replyId);
+    if (queued < 0) {
+        const auto reply = [this, replyId, queued] { commandReplied(replyId, queued); };
+        QMetaObject::invokeMethod(this, reply, Qt::QueuedConnection);
+    }
+}
+
+void PlaybackSession::commandReplied(quint64 replyId, int error)
+{
+    if (error >= 0)
+        return;
+    switch (replyId & replyKindMask) {
+    case OpenCommand:
+        // A rejected open never loads; only the latest open may fail the session.
+        if ((replyId >> replyKindBits) == openGeneration_)
+            fail(error);
+        break;
+    case SeekCommand: {
+        // Nothing moved (nothing loaded, or a stream that cannot seek): the end, if reached, is still there.
+        int atEnd = 0;
+        if (mpv_get_property(mpv_, "eof-reached", MPV_FORMAT_FLAG, &atEnd) >= 0 && atEnd)
+            setCompleted(true);
+        break;
+    }
+    default:
+        // A refused stop leaves nothing playing that the session reports.
+        break;
+    }
+}
+
+void PlaybackSession::fail(int error)
+{
+    setLoaded(false);
+    emit errorOccurred(QString::fromUtf8(mpv_error_string(error)));
 }
 
 void PlaybackSession::setProperty(const char* name, const QString& value, quint64 replyId)

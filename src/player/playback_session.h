@@ -14,6 +14,7 @@
 #include <optional>
 #include <qcoro/qcorotask.h>
 
+class MpvCommand;
 enum class VideoAspect;
 struct mpv_event;
 struct mpv_event_property;
@@ -109,7 +110,9 @@ private:
     void setCompleted(bool completed);
     template <class T, class Signal>
     void update(T& field, const T& value, Signal changed);
-    void command(std::initializer_list<const char*> args);
+    void send(const MpvCommand& command, quint64 replyId);
+    void commandReplied(quint64 replyId, int error);
+    void fail(int error);
     void setProperty(const char* name, const QString& value, quint64 replyId = 0);
 
     MpvPlayerPtr player_;
@@ -120,6 +123,7 @@ private:
     bool viewAttached_ = false;
     bool renderContextReady_ = false;
     std::optional<PendingOpen> pending_;
+    quint64 openGeneration_ = 0;
 
     bool loaded_ = false;
     bool paused_ = false;

@@ -2,8 +2,10 @@
 
 #include "player/playback_session.h"
 
-#include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
+#include <memory>
+#include <vector>
 
 namespace {
 constexpr int fontSize = 32;
@@ -29,26 +31,50 @@ void SubtitleOverlay::setSession(PlaybackSession* session)
 
 void SubtitleOverlay::paint(QPainter* painter)
 {
-    const QString text = session_ ? session_->subtitleText().trimmed() : QString();
-    if (text.isEmpty())
+    paintSubtitles(painter, size(), session_ ? session_->subtitleText() : QString());
+}
+
+void paintSubtitles(QPainter* painter, const QSizeF& size, const QString& text)
+{
+    const QString shown = text.trimmed();
+    const qreal available = size.width() - padding.left() - padding.right();
+    if (shown.isEmpty() || available <= 0)
         return;
     QFont font = painter->font();
     font.setPixelSize(fontSize);
-    painter->setFont(font);
-    const QFontMetricsF metrics(font);
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    const qreal step = fontSize * lineHeight;
+    QTextOption option(Qt::AlignHCenter);
+    // A word longer than the view breaks inside rather than running off its edges.
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Each source line is laid out on its own and wraps into as many lines as the view's width needs.
+    std::vector<std::unique_ptr<QTextLayout>> paragraphs;
+    int lineCount = 0;
     qreal textWidth = 0;
-    for (const QString& line : lines)
-        textWidth = std::max(textWidth, metrics.horizontalAdvance(line));
-    textWidth = std::min(textWidth, width() - padding.left() - padding.right());
+    for (const QString& line : shown.split(QLatin1Char('\n'))) {
+        auto& layout = paragraphs.emplace_back(std::make_unique<QTextLayout>(line, font));
+        layout->setTextOption(option);
+        layout->beginLayout();
+        for (QTextLine wrapped = layout->createLine(); wrapped.isValid(); wrapped = layout->createLine()) {
+            wrapped.setLineWidth(available);
+            textWidth = std::max(textWidth, std::min(wrapped.naturalTextWidth(), available));
+            ++lineCount;
+        }
+        layout->endLayout();
+    }
+    const qreal step = fontSize * lineHeight;
     const QSizeF box(textWidth + padding.left() + padding.right(),
-                     step * lines.size() + padding.top() + padding.bottom());
-    const QRectF boxRect((width() - box.width()) / 2, height() - box.height(), box.width(), box.height());
+                     step * lineCount + padding.top() + padding.bottom());
+    const QRectF boxRect((size.width() - box.width()) / 2, size.height() - box.height(), box.width(), box.height());
     painter->fillRect(boxRect, background);
     painter->setPen(Qt::white);
-    const QRectF textArea = boxRect.marginsRemoved(padding);
-    for (int i = 0; i < lines.size(); ++i)
-        painter->drawText(QRectF(textArea.left(), textArea.top() + i * step, textArea.width(), step),
-                          Qt::AlignCenter, lines[i]);
+    // Lines are centred across the whole width left by the padding, which centres them in the box too.
+    const QPointF origin(padding.left(), boxRect.top() + padding.top());
+    qreal top = 0;
+    for (const auto& layout : paragraphs) {
+        for (int i = 0; i < layout->lineCount(); ++i) {
+            QTextLine line = layout->lineAt(i);
+            line.setPosition(QPointF(0, top + (step - line.height()) / 2));
+            top += step;
+        }
+        layout->draw(painter, origin);
+    }
 }

@@ -1,4 +1,5 @@
 #include "player/engine.h"
+#include "player/mpv_command.h"
 #include "player/mpv_player.h"
 #include "player/playback_session.h"
 #include "player/playback_tracks.h"
@@ -10,6 +11,7 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 #include <QTcpServer>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <mpv/client.h>
 
@@ -202,6 +204,64 @@ TEST_F(PlaybackSessionTest, AStreamThatCannotOpenReportsAFailure)
         EXPECT_FALSE(errors.first().first().toString().isEmpty());
         EXPECT_FALSE(session->playing());
     }
+}
+
+TEST_F(PlaybackSessionTest, OpensOnlyUrlsOfTheStreamProtocols)
+{
+    // Every refused URL names the playable test media through a scheme libmpv opens by itself, outside the
+    // demuxer's protocol whitelist: only the session's own check stands in its way.
+    const struct {
+        const char* name;
+        QString url;
+        bool allowed;
+    } cases[] = {
+        {"local path", media, true},
+        {"file URL", QUrl::fromLocalFile(media).toString(), true},
+        {"http", url("/sample.mkv"), true},
+        {"edit list", QStringLiteral("edl://") + media, false},
+        {"forced demuxer", QStringLiteral("lavf://") + media, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto session = openReady();
+        QSignalSpy errors(session.get(), &PlaybackSession::errorOccurred);
+        session->open(c.url);
+        if (c.allowed) {
+            EXPECT_TRUE(
+                processEventsUntil([&] { return session->playing() && session->duration() > 0; }, playerWaitMs));
+            EXPECT_EQ(errors.count(), 0);
+            continue;
+        }
+        ASSERT_TRUE(processEventsUntil([&] { return errors.count() > 0; }, playerWaitMs));
+        EXPECT_FALSE(errors.first().first().toString().isEmpty());
+        processEventsUntil([] { return false; }, 300);
+        EXPECT_FALSE(session->playing());
+        EXPECT_EQ(session->duration(), 0) << "nothing was opened";
+
+        // The same URL handed straight to libmpv plays.
+        ASSERT_EQ(MpvCommand("loadfile").arg("url", c.url.toUtf8()).sendAsync(session->player()->handle(), 0), 0);
+        EXPECT_TRUE(processEventsUntil([&] { return session->duration() > 0; }, playerWaitMs));
+    }
+}
+
+TEST_F(PlaybackSessionTest, AnOpenThePlayerRefusesIsAFailure)
+{
+    auto session = openReady();
+    // libmpv holds a bounded number of unanswered requests and refuses the next: a burst of seeks before
+    // the event loop runs again fills it, so the open that follows is refused.
+    for (int i = 0; i < 1000; ++i)
+        session->seek(i);
+    QSignalSpy errors(session.get(), &PlaybackSession::errorOccurred);
+    session->open(media, 2000, true);
+    ASSERT_TRUE(processEventsUntil([&] { return errors.count() > 0; }, playerWaitMs));
+    EXPECT_FALSE(errors.first().first().toString().isEmpty());
+    processEventsUntil([] { return false; }, 300);
+    EXPECT_FALSE(session->playing());
+    EXPECT_EQ(errors.count(), 1);
+
+    // Once the replies are read the session opens media again.
+    session->open(media, 2000, true);
+    EXPECT_TRUE(processEventsUntil([&] { return session->playing() && session->position() >= 1900; }, playerWaitMs));
 }
 
 TEST_F(PlaybackSessionTest, AServerThatNeverAnswersTimesOut)
