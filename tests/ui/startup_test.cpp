@@ -54,6 +54,18 @@ void expectStorageFailurePage(AppLauncher& launcher)
     EXPECT_EQ(findItem(window, "startupRetry"), nullptr) << "the failure page offers no retry";
     EXPECT_EQ(findItem(window, "placeholderRoot"), nullptr);
 }
+
+// Starts OLVA over a database it must refuse: the failure page shows and the file stays as it was.
+void expectFailurePageKeeping(const QString& path, const QByteArray& contents)
+{
+    AppLauncher launcher;
+    launcher.showWindow();
+    runTask(launcher.start());
+    expectStorageFailurePage(launcher);
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), contents);
+}
 }
 
 TEST(Startup, UnopenableDatabaseShowsStorageFailurePage)
@@ -95,13 +107,7 @@ TEST(Startup, CorruptDatabaseShowsFailurePageAndIsKept)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(junk);
     file.close();
-
-    AppLauncher launcher;
-    launcher.showWindow();
-    runTask(launcher.start());
-    expectStorageFailurePage(launcher);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), junk);
+    expectFailurePageKeeping(file.fileName(), junk);
 }
 
 TEST(Startup, DatabaseWithNegativeVersionShowsFailurePageAndIsKept)
@@ -118,13 +124,7 @@ TEST(Startup, DatabaseWithNegativeVersionShowsFailurePageAndIsKept)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray before = file.readAll();
     file.close();
-
-    AppLauncher launcher;
-    launcher.showWindow();
-    runTask(launcher.start());
-    expectStorageFailurePage(launcher);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), before);
+    expectFailurePageKeeping(path, before);
 }
 
 TEST(Startup, DataDirectoryThatCannotBeCreatedShowsFailurePage)
