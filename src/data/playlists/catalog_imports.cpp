@@ -96,6 +96,7 @@ QCoro::Task<void> CatalogImports::importLibraries(std::shared_ptr<ImportRun> run
 {
     auto reading = logins_.read(row);
     const auto credentials = co_await std::move(reading);
+    run->throwIfCancelled();
     auto& client = clientFor(row.type);
     if (!skipValidation) {
         if (row.type != PlaylistType::xtream)
@@ -118,9 +119,12 @@ QCoro::Task<void> CatalogImports::importLibraries(std::shared_ptr<ImportRun> run
         // Parsing and storing a library hold the loop for a while; let it repaint in between.
         auto turn = QCoro::sleepFor(std::chrono::milliseconds(0));
         co_await std::move(turn);
+        run->throwIfCancelled();
         try {
             auto fetch = prefetched ? std::move(*std::exchange(prefetched, std::nullopt)) : fetchOf(library);
             auto snapshot = co_await std::move(fetch);
+            // A library fetched ahead may have settled before the cancel came.
+            run->throwIfCancelled();
             // The next library is asked for while this one is stored; a failure of this library's
             // request has already stopped that.
             if (index + 1 < allLibraries.size())
@@ -144,6 +148,7 @@ QCoro::Task<void> CatalogImports::importLibraries(std::shared_ptr<ImportRun> run
         // The snapshot was sealed on a worker while the libraries were stored.
         auto storing = m3u_.saved(row.id);
         co_await std::move(storing);
+        run->throwIfCancelled();
     }
     if (lastFailure) {
         ProviderFailureDetails details;

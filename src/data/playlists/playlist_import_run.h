@@ -32,6 +32,13 @@ struct ImportRun {
             wake();
     }
 
+    // A cancel that landed while an awaited step had already finished is honoured here.
+    void throwIfCancelled() const
+    {
+        if (cancelled)
+            throw cancellation();
+    }
+
     void report(ImportStage stage, const ProviderException* failure = nullptr) const
     {
         if (!onProgress)

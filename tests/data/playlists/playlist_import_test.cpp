@@ -1,6 +1,7 @@
 // Whole imports against the fake provider: progress, stored rows, failures, cancellation and
 // what survives a re-import.
 
+#include "core/background.h"
 #include "core/clock.h"
 #include "data/providers/provider_errors.h"
 #include "playlist_env.h"
@@ -211,6 +212,45 @@ TEST(PlaylistImport, CancelWhileQueuedFailsOnceTheLockComes)
     ASSERT_TRUE(processEventsUntil([&] { return finished == 2; }));
     EXPECT_EQ(cancelled, (std::vector<bool>{true, true}));
     EXPECT_EQ(env.provider.count(QStringLiteral("get_vod_streams")), 2) << "the queued import never reached the provider";
+}
+
+// An M3U import has every library in hand once the list is parsed, so the next library can be
+// fetched already when a cancel lands while one is stored; the import must still stop there.
+TEST(PlaylistImport, CancelAfterTheMoviesAreStoredStopsBeforeTheSeries)
+{
+    PlaylistEnv env;
+    const struct {
+        const char* name;
+        PlaylistInput input;
+    } cases[] = {
+        {"xtream", env.xtreamInput()},
+        {"m3u link", env.m3uLinkInput()},
+        {"m3u file", env.m3uFileInput()},
+    };
+    for (const auto& c : cases) {
+        const QString id = env.add(c.input);
+        const auto before = env.row(id).lastSync;
+        Reports reports;
+        std::optional<ProviderException> failure;
+        try {
+            runTask(env.playlists.sync(id, true, [&](const PlaylistImportProgress& progress) {
+                reports.push_back(progress);
+                if (progress.completed.size() != 2 || progress.stage != ImportStage::IMPORTING)
+                    return;
+                // The series are fetched while the movies are stored; the cancel comes after.
+                finishBackgroundWork();
+                env.playlists.cancelSync(id);
+            }));
+        } catch (const ProviderException& e) {
+            failure = e;
+        }
+        ASSERT_TRUE(failure) << c.name << ": the import ran to the end";
+        EXPECT_TRUE(failure->cancelled()) << c.name;
+        EXPECT_EQ(reports.back().completed, (std::vector<Library>{Library::LIVE, Library::MOVIES})) << c.name;
+        EXPECT_EQ(env.row(id).error, S().errRefreshCancelled.str()) << c.name;
+        EXPECT_FALSE(env.row(id).syncing) << c.name;
+        EXPECT_EQ(env.row(id).lastSync, before) << c.name;
+    }
 }
 
 TEST(PlaylistImport, ASecondUnforcedSyncWaitsAndThenFindsTheCatalogFresh)
