@@ -17,6 +17,9 @@
 namespace {
 // An M3U playlist may announce several guides; only the first two are downloaded.
 constexpr qsizetype maxM3uGuides = 2;
+
+// Ends guide work for a playlist deleted while it waited on the provider; nothing is recorded.
+struct PlaylistDeleted {};
 }
 
 GuideRepository::GuideRepository(AppDatabase& database, FileKeyCredentialCipher& cipher, XmlTvClient& xmltv,
@@ -121,13 +124,19 @@ QCoro::Task<void> GuideRepository::importGuide(PlaylistRow playlist, qint64 now)
 QCoro::Task<void> GuideRepository::fillGuideIds(PlaylistRow playlist, Credentials credentials)
 {
     const LibrarySnapshot live = co_await xtream_.library(playlist.id, playlist.baseUrl, credentials, Library::LIVE);
-    tables_.applyGuideIds(playlist.id, live.items);
+    if (!tables_.applyGuideIds(playlist.id, live.items))
+        throw PlaylistDeleted{};
     database_.changes().notify({Store::items, Store::meta});
 }
 
 QCoro::Task<ProgrammeList> GuideRepository::m3uGuide(QString playlistId, Credentials credentials, qint64 now)
 {
     const QStringList urls = co_await m3u_.guideUrls(playlistId, credentials);
+    // finding the guide URLs may have downloaded the playlist again and stored its snapshot
+    if (tables_.dropSnapshotIfDeleted(playlistId)) {
+        m3u_.drop(playlistId);
+        throw PlaylistDeleted{};
+    }
     ProgrammeList collected(playlistId);
     std::exception_ptr failure;
     for (qsizetype i = 0; i < std::min(urls.size(), maxM3uGuides); ++i) {

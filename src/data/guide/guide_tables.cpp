@@ -2,6 +2,7 @@
 
 #include "data/storage/database.h"
 #include "data/guide/guide_rules.h"
+#include "data/m3u/m3u_snapshot_store.h"
 #include "data/storage/rows.h"
 #include "data/guide/xmltv_programmes.h"
 
@@ -69,9 +70,11 @@ void GuideTables::resetInterruptedSyncs()
     }
 }
 
-void GuideTables::applyGuideIds(const QString& playlistId, const std::vector<ItemRow>& channels)
+bool GuideTables::applyGuideIds(const QString& playlistId, const std::vector<ItemRow>& channels)
 {
-    database_.transaction([&] {
+    return database_.transaction([&] {
+        if (!playlistExists(playlistId))
+            return false;
         for (const ItemRow& channel : channels) {
             const auto stored = database_.item(channel.id);
             if (!stored)
@@ -82,6 +85,17 @@ void GuideTables::applyGuideIds(const QString& playlistId, const std::vector<Ite
             database_.putItem(stored->copyWith(changes));
         }
         database_.putMeta(guideMappingKey(playlistId), QStringLiteral("yes"), false);
+        return true;
+    });
+}
+
+bool GuideTables::dropSnapshotIfDeleted(const QString& playlistId)
+{
+    return database_.transaction([&] {
+        if (playlistExists(playlistId))
+            return false;
+        database_.connection().execute("DELETE FROM meta WHERE key = ?", SealedM3uStore::snapshotKey(playlistId));
+        return true;
     });
 }
 

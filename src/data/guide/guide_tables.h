@@ -32,12 +32,17 @@ public:
     // Programmes overlapping the window around `nowMs`, by guide channel id, each in start order.
     ProgrammesByChannel programmes(const QString& playlistId, qint64 nowMs);
 
+    // Removes the M3U snapshot that downloading a playlist's guide URLs stored again after the playlist
+    // was deleted; answers whether the playlist is gone.
+    bool dropSnapshotIfDeleted(const QString& playlistId);
+
     // Clears the syncing mark that an interrupted process left behind.
     void resetInterruptedSyncs();
 
     // In one transaction: gives stored live channels the guide channel ids fetched from the provider,
-    // then marks the playlist's channels as carrying them.
-    void applyGuideIds(const QString& playlistId, const std::vector<ItemRow>& channels);
+    // then marks the playlist's channels as carrying them. Writes nothing and answers false when the
+    // playlist was deleted meanwhile.
+    bool applyGuideIds(const QString& playlistId, const std::vector<ItemRow>& channels);
 
 private:
     AppDatabase& database_;

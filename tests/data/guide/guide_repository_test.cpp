@@ -2,6 +2,7 @@
 #include "data/guide/guide_repository.h"
 #include "data/guide/guide_rules.h"
 #include "data/m3u/m3u_client.h"
+#include "data/m3u/m3u_snapshot_store.h"
 #include "core/models.h"
 #include "data/storage/rows.h"
 #include "data/guide/xmltv_client.h"
@@ -189,6 +190,46 @@ TEST_F(GuideRepositoryTest, APlaylistDeletedDuringTheDownloadIsNotWritten)
     sync(QStringLiteral("x"));
     EXPECT_TRUE(storedProgrammes(QStringLiteral("x")).empty());
     EXPECT_FALSE(runTask(guide.status(QStringLiteral("x"))));
+}
+
+// Deleting a playlist while its guide work waits on the provider: nothing may be written for it.
+TEST_F(GuideRepositoryTest, GuideWorkForAPlaylistDeletedMeanwhileWritesNothing)
+{
+    const auto deletePlaylist = [this](const QString& id) {
+        db().connection().execute("DELETE FROM playlists WHERE id = ?", id);
+        db().connection().execute("DELETE FROM items WHERE playlistId = ?", id);
+        db().connection().execute("DELETE FROM guideStatus WHERE playlistId = ?", id);
+        db().connection().execute("DELETE FROM meta WHERE key = ?", SealedM3uStore::snapshotKey(id));
+        m3u.drop(id);
+    };
+    {
+        SCOPED_TRACE("guide-id back-fill");
+        const QString id = QStringLiteral("x");
+        addPlaylist(id, PlaylistType::xtream, {});
+        provider.script(QStringLiteral("get_live_streams"), [&](const ServedRequest&) {
+            deletePlaylist(id);
+            return ServerReply::text("[]", "application/json");
+        });
+        sync(id);
+        EXPECT_FALSE(db().getMeta(guideMappingKey(id)));
+        EXPECT_EQ(provider.count(QStringLiteral("/xmltv.php")), 0);
+        EXPECT_FALSE(runTask(guide.status(id)));
+    }
+    {
+        SCOPED_TRACE("M3U playlist downloaded again for its guide URLs");
+        const QString id = QStringLiteral("m");
+        const QString path = QStringLiteral("/m/playlist.m3u");
+        provider.script(path, [&](const ServedRequest&) {
+            deletePlaylist(id);
+            return ServerReply::text("#EXTM3U\n#EXTINF:-1 tvg-id=\"1\",One\nhttp://127.0.0.1:1/live/1.ts\n",
+                                     "audio/x-mpegurl");
+        });
+        addPlaylist(id, PlaylistType::m3uUrl, provider.baseUrl().chopped(1) + path, 1);
+        sync(id);
+        EXPECT_EQ(provider.count(path), 1);
+        EXPECT_FALSE(db().getMeta(SealedM3uStore::snapshotKey(id)));
+        EXPECT_FALSE(runTask(guide.status(id)));
+    }
 }
 
 TEST_F(GuideRepositoryTest, OneGuideImportAtATime)
