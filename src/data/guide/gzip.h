@@ -2,6 +2,8 @@
 
 // Gzip decompression of byte streams, piece by piece.
 
+#include "core/inflater.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <functional>
@@ -29,7 +31,6 @@ public:
     void finish();
 
 private:
-    struct Inflater;
     enum class Mode { sniffing, plain, gzip };
     void inflate(QByteArrayView bytes);
 
@@ -37,4 +38,5 @@ private:
     Mode mode_ = Mode::sniffing;
     QByteArray head_;
     std::unique_ptr<Inflater> inflater_;
+    bool ended_ = false; // the last member was complete
 };

@@ -1,26 +1,12 @@
 #include "data/providers/http_decoding.h"
 
-#include <zlib.h>
-
 namespace {
 constexpr int outputPieceBytes = 64 * 1024;
 }
 
-struct BodyDecoder::Stream {
-    z_stream z{};
-    bool ended = false;
-};
+BodyDecoder::BodyDecoder() : inflater_(Inflater::Framing::gzipOrZlib, outputPieceBytes) {}
 
-BodyDecoder::BodyDecoder() : stream_(std::make_unique<Stream>())
-{
-    // 15 + 32: zlib works out gzip or zlib framing from the header
-    inflateInit2(&stream_->z, 15 + 32);
-}
-
-BodyDecoder::~BodyDecoder()
-{
-    inflateEnd(&stream_->z);
-}
+BodyDecoder::~BodyDecoder() = default;
 
 std::unique_ptr<BodyDecoder> BodyDecoder::forEncoding(const QByteArray& contentEncoding)
 {
@@ -32,28 +18,11 @@ std::unique_ptr<BodyDecoder> BodyDecoder::forEncoding(const QByteArray& contentE
 
 bool BodyDecoder::decode(QByteArrayView piece, const Sink& sink)
 {
-    auto& z = stream_->z;
     // bytes after the end of the stream are ignored, as browsers do
-    if (stream_->ended)
+    if (ended_)
         return true;
-    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(piece.data()));
-    z.avail_in = uInt(piece.size());
-    QByteArray out(outputPieceBytes, Qt::Uninitialized);
-    while (z.avail_in > 0 || z.avail_out == 0) {
-        z.next_out = reinterpret_cast<Bytef*>(out.data());
-        z.avail_out = uInt(out.size());
-        const int result = inflate(&z, Z_NO_FLUSH);
-        if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
-            return false;
-        const qsizetype produced = out.size() - qsizetype(z.avail_out);
-        if (produced > 0 && !sink(out.first(produced)))
-            return true;
-        if (result == Z_STREAM_END) {
-            stream_->ended = true;
-            return true;
-        }
-        if (result == Z_BUF_ERROR || produced == 0)
-            break;
-    }
-    return true;
+    const Inflater::Sink pass = [&sink](QByteArrayView decoded) { return sink(decoded.toByteArray()); };
+    const Inflater::Result result = inflater_.feed(piece, pass);
+    ended_ = result == Inflater::Result::ended;
+    return result != Inflater::Result::corrupt;
 }

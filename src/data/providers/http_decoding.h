@@ -3,6 +3,8 @@
 // Undoes a gzip or deflate Content-Encoding piece by piece, in bounded output pieces, so that a
 // small compressed body never inflates further than its reader counts and allows.
 
+#include "core/inflater.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <functional>
@@ -24,6 +26,6 @@ public:
 
 private:
     BodyDecoder();
-    struct Stream;
-    std::unique_ptr<Stream> stream_;
+    Inflater inflater_;
+    bool ended_ = false;
 };
