@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -98,6 +99,30 @@ TEST(DeviceKey, IsCreatedWhereHardLinksAreRefused)
         EXPECT_EQ(filesIn(dir.path()), QStringList{QStringLiteral("device.key")}) << error.constData() << ": nothing left over";
         EXPECT_EQ(loadOrCreateDeviceKey(path, 32), key) << error.constData();
     }
+}
+
+// Without hard links the first process creates the file and writes the key just after; a process
+// that finds the file in between must wait for the key, not call it damaged.
+TEST(DeviceKey, AKeyFileStillBeingWrittenIsWaitedFor)
+{
+    TempDataDir dir;
+    const QString path = dir.file(QStringLiteral("device.key"));
+    QFile created(path);
+    ASSERT_TRUE(created.open(QIODevice::WriteOnly));
+    const QByteArray key(32, 'k');
+    std::thread writer([&] {
+        QThread::msleep(20);
+        created.write(key.toBase64());
+        created.close();
+    });
+    QByteArray loaded;
+    try {
+        loaded = loadOrCreateDeviceKey(path, 32);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << e.what();
+    }
+    writer.join();
+    EXPECT_EQ(loaded, key);
 }
 
 // The child side: waits for the agreed moment, then loads or creates the key and prints it.
