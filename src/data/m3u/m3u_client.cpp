@@ -226,7 +226,9 @@ QCoro::Task<M3uClient::CatalogPtr> M3uClient::load(QString source, std::optional
 {
     const QString key = sourceKey(source, playlistId);
     const auto cached = loads_.constFind(key);
-    if (cached != loads_.constEnd() && nowMs() - cached->at < limits_.cacheLifeMs) {
+    // a download every earlier caller gave up is ending; a new caller starts afresh
+    if (cached != loads_.constEnd() && nowMs() - cached->at < limits_.cacheLifeMs
+        && !cached->load->exchange()->aborted()) {
         // Named awaiters: g++ 12 mishandles temporaries inside co_await.
         Load::Awaiter shared{cached->load};
         Load::Joined joined(cached->load, abort);

@@ -150,6 +150,33 @@ TEST_F(M3uClientTest, ASharedDownloadIsGivenUpOnlyByItsLastCaller)
     }
 }
 
+// A caller who comes while a download everyone gave up is still ending gets a download of its own.
+TEST_F(M3uClientTest, ACallerAfterEveryoneGaveUpStartsAfresh)
+{
+    reply = [](const ServedRequest&) {
+        ServerReply slow = ServerReply::text(playlist, "audio/x-mpegurl");
+        slow.delayMs = 300;
+        return slow;
+    };
+    auto client = makeClient();
+    const auto abort = AbortSignal::create();
+    auto given = client->validate(QString(), credentials(), QStringLiteral("p1"), abort);
+    ASSERT_TRUE(processEventsUntil([&] { return server.inFlight() == 1; }));
+    abort->abort();
+    // at once, before the abandoned exchange has even closed
+    try {
+        runTask(client->validate(QString(), credentials(), QStringLiteral("p1")));
+    } catch (const ProviderException& e) {
+        ADD_FAILURE() << e.message().toStdString();
+    }
+    EXPECT_EQ(downloads(), 2);
+    try {
+        runTask(std::move(given));
+    } catch (const ProviderException& e) {
+        EXPECT_TRUE(e.cancelled());
+    }
+}
+
 TEST_F(M3uClientTest, AFailedLoadIsTriedAgain)
 {
     int calls = 0;
