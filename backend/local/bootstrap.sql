@@ -17,7 +17,8 @@ grant usage on schema auth to anon, authenticated, service_role;
 create table auth.users (
     id uuid primary key default gen_random_uuid(),
     email text not null unique,
-    created_at timestamptz not null default now()
+    created_at timestamptz not null default now(),
+    code_sent_at timestamptz
 );
 
 -- Codes and sign-in links waiting to be used; only their hashes are kept.
