@@ -3,6 +3,9 @@
 
 #include "backend/backend_fixture.h"
 
+#include "support/event_loop.h"
+
+#include <QProcess>
 #include <QRegularExpression>
 
 namespace {
@@ -120,4 +123,23 @@ TEST_F(PairingTest, OnlyASignedInDeviceApproves)
     EXPECT_EQ(decide(phone, pairing["userCode"].toString(), "maybe").status, 400);
     EXPECT_EQ(decide(phone, "ZZZZ-ZZZZ", "approve").status, 404);
     EXPECT_EQ(pollLater(pairing["deviceCode"].toString()).object()["status"].toString(), "pending");
+}
+
+TEST_F(PairingTest, TheCommandLineApproverPlaysThePhone)
+{
+    const QJsonObject pairing = start().object();
+    const QString email = newEmail("phone");
+    QProcess tool;
+    tool.start(OLVA_PAIR_APPROVE, {"--url", stack.baseUrl(), "--key", QString::fromUtf8(stack.publishableKey()),
+                                   "--email", email, "--mailbox", "--user-code", pairing["userCode"].toString(),
+                                   "--sealed-keys", "a2V5cw=="});
+    // The stack answers on this thread, so wait without blocking it.
+    ASSERT_TRUE(processEventsUntil([&] { return tool.state() == QProcess::NotRunning; }, 60000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    EXPECT_EQ(QJsonDocument::fromJson(tool.readAllStandardOutput()).object()["status"].toString(), "approved");
+
+    const QJsonObject approval = pollLater(pairing["deviceCode"].toString()).object();
+    EXPECT_EQ(approval["sealedKeys"].toString(), "a2V5cw==");
+    EXPECT_EQ(sessionFrom(client.post("/auth/v1/verify", {{"type", approval["tokenType"]},
+                                                          {"token_hash", approval["tokenHash"]}})).email, email);
 }
