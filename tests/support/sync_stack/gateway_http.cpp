@@ -85,6 +85,7 @@ void GatewayHttpServer::accept()
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
         auto* connection = new Connection{socket};
         socket->setParent(this);
+        socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(socket, &QTcpSocket::readyRead, this, [this, connection] { read(connection); });
         connect(socket, &QTcpSocket::disconnected, this, [connection] {
             *connection->alive = false;
