@@ -2,7 +2,7 @@
 -- whole push (SQLSTATE 22023, answered with status 400); nothing of it is stored.
 
 create function sync.refuse(what text) returns void
-language plpgsql immutable set search_path = '' as $$
+language plpgsql volatile set search_path = '' as $$
 begin
     raise exception using errcode = '22023', message = 'invalid_change: ' || what;
 end
