@@ -73,7 +73,13 @@ GatewayHttpServer::GatewayHttpServer(Handler handler, qint64 maxBodyBytes)
     connect(server_, &QTcpServer::newConnection, this, &GatewayHttpServer::accept);
 }
 
-GatewayHttpServer::~GatewayHttpServer() = default;
+GatewayHttpServer::~GatewayHttpServer()
+{
+    for (Connection* connection : connections_) {
+        connection->socket->disconnect(this);
+        delete connection;
+    }
+}
 
 quint16 GatewayHttpServer::port() const
 {
@@ -84,11 +90,12 @@ void GatewayHttpServer::accept()
 {
     while (QTcpSocket* socket = server_->nextPendingConnection()) {
         auto* connection = new Connection{socket};
+        connections_.insert(connection);
         socket->setParent(this);
         socket->setSocketOption(QAbstractSocket::LowDelayOption, 1);
         connect(socket, &QTcpSocket::readyRead, this, [this, connection] { read(connection); });
-        connect(socket, &QTcpSocket::disconnected, this, [connection] {
-            *connection->alive = false;
+        connect(socket, &QTcpSocket::disconnected, this, [this, connection] {
+            connections_.erase(connection);
             connection->socket->deleteLater();
             delete connection;
         });

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QUrlQuery>
 #include <functional>
+#include <set>
 
 class QTcpServer;
 class QTcpSocket;
@@ -61,4 +62,5 @@ private:
     Handler handler_;
     qint64 maxBodyBytes_;
     QTcpServer* server_;
+    std::set<Connection*> connections_;
 };

@@ -61,6 +61,7 @@ QString PgCluster::backendDirectory()
 
 PgCluster::PgCluster(PgClusterOptions options)
     : options_(options)
+    , root_(geteuid() == 0 ? QStringLiteral("/tmp/olva-sync-stack-XXXXXX") : QDir::tempPath() + "/olva-sync-stack-XXXXXX")
 {
     if (!root_.isValid())
         throw std::runtime_error("cannot make a temporary directory for PostgreSQL");

@@ -35,7 +35,7 @@ private:
     void applySchema();
 
     PgClusterOptions options_;
-    QTemporaryDir root_;
+    QTemporaryDir root_;  // under /tmp when run as root, so the server's own user can reach it
     QString dataDir_;
     quint16 port_ = 0;
     bool started_ = false;
