@@ -58,6 +58,23 @@ protected:
         return client.rpc("sync_push", {{"changes", changes}}, session.accessToken);
     }
 
+    // Sends a push and returns at once; the reply belongs to `network`.
+    QNetworkReply* pushAsync(QNetworkAccessManager& network, const StackSession& session, QJsonObject changes)
+    {
+        changes.insert("verifier", "verifier-1");
+        QNetworkRequest request(QUrl(stack.baseUrl() + "/rest/v1/rpc/sync_push"));
+        request.setRawHeader("apikey", stack.publishableKey());
+        request.setRawHeader("Authorization", "Bearer " + session.accessToken);
+        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+        return network.post(request, QJsonDocument(QJsonObject{{"changes", changes}}).toJson(QJsonDocument::Compact));
+    }
+
+    static void waitFor(QNetworkReply* reply)
+    {
+        while (!reply->isFinished())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+
     JsonExchange pull(const StackSession& session, qint64 since = 0, int maxRows = 500)
     {
         return client.rpc("sync_pull", {{"since", since}, {"max_rows", maxRows}}, session.accessToken);

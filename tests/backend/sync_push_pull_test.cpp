@@ -109,6 +109,31 @@ TEST_F(SyncPushPullTest, TheSameLoginFromTwoDevicesEndsAsOneRecordBothKnow)
     EXPECT_EQ(accountPush({}, {playlistRow("l-other", "other-login", 3)}).object()["playlists"].toObject(), QJsonObject());
 }
 
+TEST_F(SyncPushPullTest, TwoDevicesAddingTheSameLoginAtTheSameMomentStillMakeOneRecord)
+{
+    const StackSession session = account();
+    for (int round = 0; round < 5; ++round) {
+        const QString fingerprint = QStringLiteral("login-%1").arg(round);
+        QNetworkAccessManager phoneNetwork;
+        QNetworkAccessManager laptopNetwork;
+        const auto accountPush = [&](QNetworkAccessManager& network, const QString& id) {
+            return pushAsync(network, session, {{"profiles", QJsonArray()}, {"settings", QJsonValue()},
+                                                {"playlists", QJsonArray{playlistRow(id, fingerprint, 1)}}});
+        };
+        QNetworkReply* phone = accountPush(phoneNetwork, "phone-" + fingerprint);
+        QNetworkReply* laptop = accountPush(laptopNetwork, "laptop-" + fingerprint);
+        waitFor(phone);
+        waitFor(laptop);
+        const QJsonObject merges = QJsonDocument::fromJson(phone->readAll()).object()["playlists"].toObject();
+        const QJsonObject laptopMerges = QJsonDocument::fromJson(laptop->readAll()).object()["playlists"].toObject();
+        EXPECT_EQ(merges.size() + laptopMerges.size(), 1) << "exactly one device learns the other's id";
+    }
+    int live = 0;
+    for (const auto& row : pull(session).object()["playlists"].toArray())
+        live += row.toObject().value("deleted").toBool() ? 0 : 1;
+    EXPECT_EQ(live, 5);
+}
+
 TEST_F(SyncPushPullTest, PagesNeverSkipOrRepeatARowWhilePushesInterleave)
 {
     const StackSession session = account();
@@ -131,23 +156,14 @@ TEST_F(SyncPushPullTest, PagesNeverSkipOrRepeatARowWhilePushesInterleave)
         return page.object()["more"].toBool();
     };
     // A second device pushes batches while this one pulls; each batch is in flight during a pull.
-    StackClient otherDevice(stack.baseUrl(), stack.publishableKey());
     for (int batch = 0; batch < batches; ++batch) {
         QJsonArray rows;
         for (int i = 0; i < batchRows; ++i)
             rows.append(progressRow(QStringLiteral("b%1-%2").arg(batch).arg(i), i, 1000 + i));
-        QJsonObject changes = progressBatch(rows);
-        changes.insert("verifier", "verifier-1");
-        const QByteArray body = QJsonDocument(QJsonObject{{"changes", changes}}).toJson(QJsonDocument::Compact);
         QNetworkAccessManager network;
-        QNetworkRequest request(QUrl(stack.baseUrl() + "/rest/v1/rpc/sync_push"));
-        request.setRawHeader("apikey", stack.publishableKey());
-        request.setRawHeader("Authorization", "Bearer " + session.accessToken);
-        request.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
-        QNetworkReply* inFlight = network.post(request, body);
+        QNetworkReply* inFlight = pushAsync(network, session, progressBatch(rows));
         readPage();
-        while (!inFlight->isFinished())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        waitFor(inFlight);
         EXPECT_EQ(inFlight->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), 200);
         delete inFlight;
     }
