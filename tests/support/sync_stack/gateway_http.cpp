@@ -6,6 +6,9 @@
 #include <QTcpSocket>
 #include <QUrl>
 #include <memory>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace {
 constexpr qint64 maxHeadBytes = 64 * 1024;
@@ -105,6 +108,10 @@ void GatewayHttpServer::accept()
 void GatewayHttpServer::read(Connection* connection)
 {
     connection->buffer.append(connection->socket->readAll());
+    // Acknowledge at once: a client that sends head and body in two writes waits for this ack
+    // before the body (Nagle), and a delayed ack would add 40 ms to every request.
+    const int quick = 1;
+    ::setsockopt(int(connection->socket->socketDescriptor()), IPPROTO_TCP, TCP_QUICKACK, &quick, sizeof quick);
     if (connection->drain > 0) {
         // Reading the refused body lets the client see the answer instead of a reset connection.
         connection->drain -= connection->buffer.size();
