@@ -1,10 +1,11 @@
 # OLVA: `make run` installs what is missing, builds and starts OLVA; `make test` builds and runs every test.
 BUILD ?= build
+PREFIX ?= /usr/local
 CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 XVFB = $(shell [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null && echo 'xvfb-run -a -s "-screen 0 1440x900x24"')
 
-.PHONY: deps configure build run test bench demo clean screenshot gallery
+.PHONY: deps configure build run test bench demo clean screenshot gallery install package
 
 deps:
 	@bash scripts/install-deps
@@ -38,6 +39,14 @@ screenshot: build
 gallery: configure
 	@cmake --build $(BUILD) --target olva-gallery -j $(JOBS)
 	$(BUILD)/tools/gallery/olva-gallery screenshots
+
+# Installs under PREFIX (DESTDIR, when set, is put in front as usual).
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package in $(BUILD): olva_<version>_<arch>.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB
 
 clean:
 	rm -rf $(BUILD)
