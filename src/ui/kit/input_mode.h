@@ -16,6 +16,17 @@ class InputMode : public QObject {
     Q_PROPERTY(bool gamepadNavigation READ gamepadNavigation WRITE setGamepadNavigation NOTIFY changed)
 public:
     static constexpr quint32 gamepadButtonA = 0x0005FF01;
+    static constexpr quint32 gamepadButtonB = 0x0005FF02;
+    static constexpr quint32 gamepadLeftShoulder = 0x0005FF05;
+    static constexpr quint32 gamepadRightShoulder = 0x0005FF06;
+    static constexpr quint32 gamepadLeftTrigger = 0x0005FF07;
+    static constexpr quint32 gamepadRightTrigger = 0x0005FF08;
+    static constexpr quint32 gamepadButtonSelect = 0x0005FF09;
+    static constexpr quint32 gamepadButtonStart = 0x0005FF0A;
+    static constexpr quint32 gamepadDpadUp = 0x0005FF0D;
+    static constexpr quint32 gamepadDpadDown = 0x0005FF0E;
+    static constexpr quint32 gamepadDpadLeft = 0x0005FF0F;
+    static constexpr quint32 gamepadDpadRight = 0x0005FF10;
 
     static InputMode* instance();
     static InputMode* create(class QQmlEngine*, class QJSEngine*);
