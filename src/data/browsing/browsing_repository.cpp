@@ -121,38 +121,39 @@ BrowseResult BrowsingRepository::watched(TitleView& view, const BrowseRequest& r
     const auto progress = connection.query(
         "SELECT contentId, kind, updatedAt FROM progress WHERE profileId = ? AND playlistId = ? AND positionMs > 0",
         watchedRow, request.profileId, request.playlistId);
+    latest.reserve(qsizetype(progress.size()));
+    const auto note = [&latest](quint32 position, qint64 time) {
+        auto found = latest.find(position);
+        if (found == latest.end())
+            latest.insert(position, time);
+        else if (*found < time)
+            *found = time;
+    };
     for (const auto& watched : progress) {
-        std::optional<QString> topLevel;
         const auto found = index.constFind(watched.contentId);
         if (found != index.constEnd()) {
+            // a title of this library is its own top-level title
             const ItemRow& row = rows[*found];
             if (row.playlistId == request.playlistId && name(row.kind) == watched.kind)
-                topLevel = row.parentId.value_or(row.id);
-        } else {
-            // an episode, or a title of another library: only the items table knows its parent
-            const auto place = connection.queryOne("SELECT playlistId, kind, parentId FROM items WHERE id = ?",
-                                                   itemPlace, watched.contentId);
-            if (place && place->playlistId == request.playlistId && place->kind == watched.kind)
-                topLevel = place->parentId.value_or(watched.contentId);
+                note(*found, watched.updatedAt);
+            continue;
         }
-        if (!topLevel)
+        // an episode, or a title of another library: only the items table knows its parent
+        const auto place = connection.queryOne("SELECT playlistId, kind, parentId FROM items WHERE id = ?", itemPlace,
+                                               watched.contentId);
+        if (!place || place->playlistId != request.playlistId || place->kind != watched.kind || !place->parentId)
             continue;
-        const auto summary = index.constFind(*topLevel);
-        if (summary == index.constEnd())
-            continue;
-        auto time = latest.find(*summary);
-        if (time == latest.end())
-            latest.insert(*summary, watched.updatedAt);
-        else if (*time < watched.updatedAt)
-            *time = watched.updatedAt;
+        const auto series = index.constFind(*place->parentId);
+        if (series != index.constEnd())
+            note(*series, watched.updatedAt);
     }
 
     const QString query = request.query.toLower();
-    const std::vector<QString>* lowered = query.isEmpty() ? nullptr : &view.lowered();
+    const QueryMatcher matcher(query);
     std::vector<std::pair<qint64, quint32>> ordered;
     ordered.reserve(std::size_t(latest.size()));
     for (auto it = latest.cbegin(); it != latest.cend(); ++it) {
-        if (!lowered || (*lowered)[it.key()].contains(query))
+        if (query.isEmpty() || matcher.matches(view.lowered(it.key())))
             ordered.emplace_back(it.value(), it.key());
     }
     std::sort(ordered.begin(), ordered.end(), [&rows](const auto& a, const auto& b) {
@@ -216,11 +217,16 @@ std::vector<CatalogItem> BrowsingRepository::historyNow(const QString& profileId
 {
     std::vector<CatalogItem> result;
     QHash<QString, std::optional<QString>> parentArtwork;
-    const auto rows = database_.connection().query(
-        "SELECT * FROM progress WHERE profileId = ? ORDER BY updatedAt DESC, contentId", progressRow, profileId);
-    for (const auto& progress : rows) {
-        if (int(result.size()) >= historyShown)
-            break;
+    // read row by row, and only until the list is full: a profile may have watched thousands of titles
+    auto& statement = database_.connection().cached(
+        "SELECT * FROM progress WHERE profileId = ? ORDER BY updatedAt DESC, contentId");
+    statement.bindAll(profileId);
+    struct ResetOnExit {
+        SqlStatement& statement;
+        ~ResetOnExit() { statement.reset(); }
+    } reset{statement};
+    while (int(result.size()) < historyShown && statement.step()) {
+        const PlaybackProgress progress = progressRow(statement.row());
         if (progress.positionMs <= 0)
             continue;
         if (continueOnly ? !resumable(progress) : progress.kind == ContentKind::SERIES)

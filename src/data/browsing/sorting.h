@@ -77,6 +77,10 @@ public:
 
     // Lower-cased texts by UTF-16 code units; equal ones by the texts themselves.
     static int compareNames(const QString& a, const QString& b);
+    // Input positions in the order of compareNames (reversed for `descending`), equal names in input
+    // order, given each title with its lower-cased form.
+    static std::vector<std::size_t> nameOrder(const std::vector<QStringView>& titles,
+                                              const std::vector<QStringView>& lowered, bool descending);
 
     // Any row type with `title`, `added`, `year` and `rating`. Stable: input order breaks ties.
     template <class Row>
@@ -146,12 +150,15 @@ std::vector<std::size_t> SortRules::titleOrder(const std::vector<Row>& rows, Tit
                 own.push_back(row.title.toLower());
             lowered = &own;
         }
-        const auto& low = *lowered;
-        const bool descending = order == TitleSort::nameDesc;
-        std::stable_sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
-            const int result = compareLowered(low[a], rows[a].title, low[b], rows[b].title);
-            return descending ? result > 0 : result < 0;
-        });
+        std::vector<QStringView> titleViews;
+        std::vector<QStringView> loweredViews;
+        titleViews.reserve(rows.size());
+        loweredViews.reserve(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            titleViews.emplace_back(rows[i].title);
+            loweredViews.emplace_back((*lowered)[i]);
+        }
+        return nameOrder(titleViews, loweredViews, order == TitleSort::nameDesc);
     } else {
         std::vector<std::optional<double>> values;
         values.reserve(rows.size());

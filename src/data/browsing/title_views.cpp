@@ -1,5 +1,7 @@
 #include "data/browsing/title_views.h"
 
+#include <algorithm>
+
 CatalogItem BrowseResult::item(int index) const
 {
     CatalogItem item = itemModel(row(index));
@@ -27,15 +29,53 @@ std::vector<QString> BrowseResult::ids() const
 
 TitleView::TitleView(TitleSnapshot titles) : titles_(std::move(titles)) {}
 
-const std::vector<QString>& TitleView::lowered()
+QueryMatcher::QueryMatcher(const QString& loweredQuery)
+    : query_(loweredQuery), matcher_(loweredQuery, Qt::CaseSensitive)
 {
-    if (!loweredBuilt_) {
-        lowered_.reserve(titles_->size());
-        for (const auto& row : *titles_)
-            lowered_.push_back(row.title.toLower());
-        loweredBuilt_ = true;
+}
+
+bool QueryMatcher::matches(QStringView loweredTitle) const
+{
+    if (query_.size() == 1)
+        return loweredTitle.contains(query_.front());
+    return matcher_.indexIn(loweredTitle) >= 0;
+}
+
+void TitleView::lowerTitles()
+{
+    if (!loweredStart_.empty())
+        return;
+    qsizetype length = 0;
+    for (const auto& row : *titles_)
+        length += row.title.size();
+    lowered_.reserve(length + 1);
+    loweredStart_.reserve(titles_->size() + 1);
+    for (const auto& row : *titles_) {
+        loweredStart_.push_back(quint32(lowered_.size()));
+        // most titles are ASCII, whose lower case needs no tables and no copy of its own
+        const QString& title = row.title;
+        const bool ascii = std::all_of(title.begin(), title.end(), [](QChar c) { return c.unicode() < 0x80; });
+        if (!ascii) {
+            lowered_ += title.toLower();
+            continue;
+        }
+        const qsizetype start = lowered_.size();
+        lowered_ += title;
+        QChar* out = lowered_.data() + start;
+        for (qsizetype i = 0; i < title.size(); ++i) {
+            const char16_t c = out[i].unicode();
+            if (c >= u'A' && c <= u'Z')
+                out[i] = QChar(char16_t(c + 32));
+        }
     }
-    return lowered_;
+    loweredStart_.push_back(quint32(lowered_.size()));
+}
+
+QStringView TitleView::lowered(quint32 position)
+{
+    lowerTitles();
+    const quint32 start = loweredStart_[position];
+    return QStringView(lowered_).sliced(start, loweredStart_[position + 1] - start);
 }
 
 const QHash<QString, quint32>& TitleView::index()
@@ -53,8 +93,20 @@ BrowseResult::Positions TitleView::ordered(TitleSort order)
 {
     auto& slot = orders_[std::size_t(order)];
     if (!slot) {
-        const bool byName = order == TitleSort::name || order == TitleSort::nameDesc;
-        const auto positions = SortRules::titleOrder(*titles_, order, byName ? &lowered() : nullptr);
+        std::vector<std::size_t> positions;
+        if (order == TitleSort::name || order == TitleSort::nameDesc) {
+            std::vector<QStringView> titles;
+            std::vector<QStringView> lowered;
+            titles.reserve(titles_->size());
+            lowered.reserve(titles_->size());
+            for (quint32 position = 0; position < titles_->size(); ++position) {
+                titles.emplace_back((*titles_)[position].title);
+                lowered.push_back(this->lowered(position));
+            }
+            positions = SortRules::nameOrder(titles, lowered, order == TitleSort::nameDesc);
+        } else {
+            positions = SortRules::titleOrder(*titles_, order);
+        }
         slot = std::make_shared<const std::vector<quint32>>(positions.begin(), positions.end());
     }
     return slot;
@@ -77,18 +129,26 @@ BrowseResult TitleView::select(const TitleSelection& selection)
         candidates = last_->kept.get();
 
     const auto& rows = *titles_;
-    const std::vector<QString>* lowered = selection.loweredQuery.isEmpty() ? nullptr : &this->lowered();
+    const bool byQuery = !selection.loweredQuery.isEmpty();
+    const QueryMatcher matcher(selection.loweredQuery);
+    // Many candidates and no other filter: one pass over the lowered titles in the order they are
+    // stored costs less than reaching each candidate's title out of order.
+    std::vector<char> matching;
+    if (byQuery && !selection.categoryId && !selection.favorites && candidates->size() * 8 > rows.size()) {
+        matching.resize(rows.size());
+        for (quint32 position = 0; position < rows.size(); ++position)
+            matching[position] = matcher.matches(lowered(position));
+    }
     auto kept = std::make_shared<std::vector<quint32>>();
     for (const quint32 position : *candidates) {
+        if (selection.favorites && !(*selection.favorites)[position])
+            continue;
         if (selection.categoryId && rows[position].categoryId != *selection.categoryId)
             continue;
-        if (lowered && !(*lowered)[position].contains(selection.loweredQuery))
-            continue;
-        if (selection.favorites && !(*selection.favorites)[position])
+        if (byQuery && !(matching.empty() ? matcher.matches(lowered(position)) : matching[position]))
             continue;
         kept->push_back(position);
     }
-    kept->shrink_to_fit();
     // favorites change between calls, so a favorites list never serves as the next candidates
     if (!selection.favorites)
         last_ = LastFilter{selection.order, selection.categoryId, selection.loweredQuery, kept};

@@ -8,6 +8,7 @@
 #include "data/browsing/browse_request.h"
 
 #include <QHash>
+#include <QStringMatcher>
 #include <array>
 #include <memory>
 
@@ -23,12 +24,24 @@ struct TitleSelection {
     bool numbered = false;
 };
 
+// Whether a lower-cased title contains a lower-cased query, the query prepared once.
+class QueryMatcher {
+public:
+    explicit QueryMatcher(const QString& loweredQuery);
+    bool matches(QStringView loweredTitle) const;
+
+private:
+    QString query_;
+    QStringMatcher matcher_;
+};
+
 class TitleView {
 public:
     explicit TitleView(TitleSnapshot titles);
 
     const TitleSnapshot& titles() const { return titles_; }
-    const std::vector<QString>& lowered();
+    // The lower-cased title at a position.
+    QStringView lowered(quint32 position);
     // Position of each title by id.
     const QHash<QString, quint32>& index();
     BrowseResult::Positions ordered(TitleSort order);
@@ -44,9 +57,12 @@ private:
         BrowseResult::Positions kept;
     };
 
+    void lowerTitles();
+
     TitleSnapshot titles_;
-    std::vector<QString> lowered_;
-    bool loweredBuilt_ = false;
+    // every lowered title in one buffer, in provider order: scanning them reads memory in sequence
+    QString lowered_;
+    std::vector<quint32> loweredStart_;
     QHash<QString, quint32> index_;
     bool indexBuilt_ = false;
     std::array<BrowseResult::Positions, allTitleSorts.size()> orders_;
