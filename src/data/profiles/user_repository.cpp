@@ -195,6 +195,9 @@ QCoro::Task<void> UserRepository::applyRemoteProfile(QString id, QString name, i
 
 void UserRepository::applyRemoteProfileLocked(const QString& id, const QString& name, int avatar)
 {
+    // a row without an id could never be read back
+    if (id.isEmpty())
+        return;
     // other devices' names are taken as they come, within the two limits
     const Profile incoming{id, remoteName(name), ProfileRules::validAvatar(avatar) ? avatar : 0};
     auto list = profiles();

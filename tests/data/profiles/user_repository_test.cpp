@@ -234,6 +234,9 @@ TEST_F(UserRepositoryTest, RemoteProfilesTakeTheirNamesWithinTheLimits)
         EXPECT_EQ(users->profiles().back(), c.stored) << c.id.toStdString();
     }
     EXPECT_EQ(changes, 6);
+    runTask(users->applyRemoteProfile("", "Nobody", 0));
+    EXPECT_EQ(users->profiles().size(), 7u);
+    EXPECT_EQ(changes, 6);
     // an existing profile is replaced in place; a row of no change is not announced
     runTask(users->applyRemoteProfile(sam.id, "Samuel", 3));
     runTask(users->applyRemoteProfile(sam.id, "Samuel", 3));
