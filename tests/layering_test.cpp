@@ -18,7 +18,7 @@ const std::vector<std::vector<std::string>> layers = {
     {"data/storage", "data/crypto", "data/browsing", "data/sync"},
     {"data/providers", "data/settings"},
     {"data/m3u"},
-    {"data/playlists", "data/guide", "player"},
+    {"data/playlists", "data/guide", "data/metadata", "player"},
     {"state"},
     {"ui"},
     {"main"},

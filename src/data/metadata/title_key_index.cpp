@@ -1,0 +1,36 @@
+#include "data/metadata/title_key_index.h"
+
+#include "data/metadata/title_keys.h"
+
+#include <algorithm>
+
+TitleKeyIndex TitleKeyIndex::build(const std::vector<FilmographyRow>& rows)
+{
+    TitleKeyIndex index;
+    index.keys_.reserve(rows.size() * 2);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        for (const auto& key : titleKeys(rows[i].title))
+            index.keys_.push_back(indexEntry(hashKey(key), quint32(i)));
+        const auto id = rows[i].tmdbId;
+        if (id && *id >= 1 && *id <= 2147483647)
+            index.ids_.push_back(indexEntry(quint32(*id), quint32(i)));
+    }
+    sortUnsigned(index.keys_);
+    sortUnsigned(index.ids_);
+    return index;
+}
+
+void TitleKeyIndex::sortUnsigned(std::vector<qint64>& array)
+{
+    std::sort(array.begin(), array.end(), [](qint64 a, qint64 b) { return quint64(a) < quint64(b); });
+}
+
+std::vector<quint32> TitleKeyIndex::rows(const std::vector<qint64>& array, quint32 value)
+{
+    const auto high = [](qint64 entry) { return quint32(quint64(entry) >> 32); };
+    auto at = std::partition_point(array.begin(), array.end(), [&](qint64 entry) { return high(entry) < value; });
+    std::vector<quint32> found;
+    for (; at != array.end() && high(*at) == value; ++at)
+        found.push_back(quint32(quint64(*at) & 0xFFFFFFFFu));
+    return found;
+}
