@@ -6,16 +6,30 @@
 
 TitleKeyIndex TitleKeyIndex::build(const std::vector<FilmographyRow>& rows)
 {
-    TitleKeyIndex index;
-    index.keys_.reserve(rows.size() * 2);
-    for (size_t i = 0; i < rows.size(); ++i) {
+    return fromSortedKeys(rows, sortedKeyEntries(rows, 0, rows.size()));
+}
+
+std::vector<qint64> TitleKeyIndex::sortedKeyEntries(const std::vector<FilmographyRow>& rows, size_t begin, size_t end)
+{
+    std::vector<qint64> keys;
+    keys.reserve((end - begin) * 2);
+    for (size_t i = begin; i < end; ++i) {
         for (const auto& key : titleKeys(rows[i].title))
-            index.keys_.push_back(indexEntry(hashKey(key), quint32(i)));
+            keys.push_back(indexEntry(hashKey(key), quint32(i)));
+    }
+    sortUnsigned(keys);
+    return keys;
+}
+
+TitleKeyIndex TitleKeyIndex::fromSortedKeys(const std::vector<FilmographyRow>& rows, std::vector<qint64> sortedKeys)
+{
+    TitleKeyIndex index;
+    index.keys_ = std::move(sortedKeys);
+    for (size_t i = 0; i < rows.size(); ++i) {
         const auto id = rows[i].tmdbId;
         if (id && *id >= 1 && *id <= 2147483647)
             index.ids_.push_back(indexEntry(quint32(*id), quint32(i)));
     }
-    sortUnsigned(index.keys_);
     sortUnsigned(index.ids_);
     return index;
 }

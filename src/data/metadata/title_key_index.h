@@ -22,6 +22,10 @@ class TitleKeyIndex {
 public:
     TitleKeyIndex() = default;
     static TitleKeyIndex build(const std::vector<FilmographyRow>& rows);
+    // The same in pieces, so workers can share a large library: the key entries of rows
+    // [begin, end), sorted, and the index from sorted key entries (ids are taken from the rows).
+    static std::vector<qint64> sortedKeyEntries(const std::vector<FilmographyRow>& rows, size_t begin, size_t end);
+    static TitleKeyIndex fromSortedKeys(const std::vector<FilmographyRow>& rows, std::vector<qint64> sortedKeys);
 
     // Rows (ascending) having a key with this hash; a hash collision can bring a row whose key differs.
     std::vector<quint32> rowsWithKeyHash(quint32 hash) const { return rows(keys_, hash); }
