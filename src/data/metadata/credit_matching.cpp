@@ -42,7 +42,7 @@ private:
 LibraryTitles LibraryTitles::make(std::vector<FilmographyRow> rows)
 {
     LibraryTitles titles;
-    titles.index = TitleKeyIndex::build(rows);
+    titles.index = TitleKeyIndex::fromSortedKeys(rows, TitleKeyIndex::sortedKeyEntries(rows, 0, rows.size(), &titles.rowKeys));
     titles.idEntries = sortedIdEntries(rows);
     titles.rows = std::move(rows);
     return titles;
@@ -114,9 +114,12 @@ std::vector<CreditMatch> matchCredits(const std::vector<PersonCredit>& credits, 
             const bool verified = verifiedTo != verifiedIds.end();
             QStringList shared;
             if (!verified) {
-                for (const auto& key : titleKeys(row.title)) {
+                const QString joined = index < titles.rowKeys.size()
+                    ? titles.rowKeys[index]
+                    : titleKeys(row.title).join(QChar(TitleKeyIndex::keySeparator));
+                for (const auto key : QStringView(joined).tokenize(QChar(TitleKeyIndex::keySeparator))) {
                     if (credit.keys.contains(key))
-                        shared.append(key);
+                        shared.append(key.toString());
                 }
             }
             const bool near = nearYear(row.year, credit.year);

@@ -18,6 +18,9 @@ struct LibraryTitles {
     TitleKeyIndex index;
     // (hashKey(item id) << 32) | row, sorted: finds the rows of verified items without a scan.
     std::vector<qint64> idEntries;
+    // Each row's keys joined by TitleKeyIndex::keySeparator, made with the index so that matching
+    // never derives them again (empty: derived when needed).
+    std::vector<QString> rowKeys;
 
     static LibraryTitles make(std::vector<FilmographyRow> rows);
     static std::vector<qint64> sortedIdEntries(const std::vector<FilmographyRow>& rows);

@@ -148,15 +148,26 @@ QCoro::Task<std::shared_ptr<const LibraryTitles>> FilmographyRepository::library
     const auto watch = lifetime_.watch();
     // the keys of a large library are made by both workers, each over half of it
     const size_t half = rows->size() / 2;
-    auto firstHalf = inBackground([rows, half] { return TitleKeyIndex::sortedKeyEntries(*rows, 0, half); });
-    auto secondHalf = inBackground([rows, half] { return TitleKeyIndex::sortedKeyEntries(*rows, half, rows->size()); });
-    auto ids = inBackground([rows] { return LibraryTitles::sortedIdEntries(*rows); });
-    const std::vector<qint64> first = co_await std::move(firstHalf);
-    const std::vector<qint64> second = co_await std::move(secondHalf);
-    std::vector<qint64> idEntries = co_await std::move(ids);
-    auto titles = std::make_shared<LibraryTitles>();
-    titles->index = TitleKeyIndex::fromSortedKeys(*rows, mergedKeys(first, second));
-    titles->idEntries = std::move(idEntries);
+    using Piece = std::pair<std::vector<qint64>, std::vector<QString>>;
+    const auto piece = [rows](size_t begin, size_t end) {
+        Piece made;
+        made.first = TitleKeyIndex::sortedKeyEntries(*rows, begin, end, &made.second);
+        return made;
+    };
+    auto firstHalf = inBackground([piece, half] { return piece(0, half); });
+    auto secondHalf = inBackground([piece, half, rows] { return piece(half, rows->size()); });
+    Piece first = co_await std::move(firstHalf);
+    Piece second = co_await std::move(secondHalf);
+    auto finishing = inBackground([rows, first = std::move(first), second = std::move(second)]() mutable {
+        auto titles = std::make_shared<LibraryTitles>();
+        titles->index = TitleKeyIndex::fromSortedKeys(*rows, mergedKeys(first.first, second.first));
+        titles->idEntries = LibraryTitles::sortedIdEntries(*rows);
+        titles->rowKeys = std::move(first.second);
+        titles->rowKeys.insert(titles->rowKeys.end(), std::make_move_iterator(second.second.begin()),
+                               std::make_move_iterator(second.second.end()));
+        return titles;
+    });
+    std::shared_ptr<LibraryTitles> titles = co_await std::move(finishing);
     titles->rows = std::move(*rows);
     std::shared_ptr<const LibraryTitles> built = std::move(titles);
     if (!watch.alive())

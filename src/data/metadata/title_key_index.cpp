@@ -9,13 +9,19 @@ TitleKeyIndex TitleKeyIndex::build(const std::vector<FilmographyRow>& rows)
     return fromSortedKeys(rows, sortedKeyEntries(rows, 0, rows.size()));
 }
 
-std::vector<qint64> TitleKeyIndex::sortedKeyEntries(const std::vector<FilmographyRow>& rows, size_t begin, size_t end)
+std::vector<qint64> TitleKeyIndex::sortedKeyEntries(const std::vector<FilmographyRow>& rows, size_t begin, size_t end,
+                                                    std::vector<QString>* rowKeys)
 {
     std::vector<qint64> keys;
     keys.reserve((end - begin) * 2);
+    if (rowKeys)
+        rowKeys->reserve(rowKeys->size() + (end - begin));
     for (size_t i = begin; i < end; ++i) {
-        for (const auto& key : titleKeys(rows[i].title))
+        const QStringList rowKeyList = titleKeys(rows[i].title);
+        for (const auto& key : rowKeyList)
             keys.push_back(indexEntry(hashKey(key), quint32(i)));
+        if (rowKeys)
+            rowKeys->push_back(rowKeyList.join(QChar(keySeparator)));
     }
     sortUnsigned(keys);
     return keys;

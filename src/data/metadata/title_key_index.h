@@ -24,7 +24,10 @@ public:
     static TitleKeyIndex build(const std::vector<FilmographyRow>& rows);
     // The same in pieces, so workers can share a large library: the key entries of rows
     // [begin, end), sorted, and the index from sorted key entries (ids are taken from the rows).
-    static std::vector<qint64> sortedKeyEntries(const std::vector<FilmographyRow>& rows, size_t begin, size_t end);
+    // With `rowKeys`, each row's keys are also appended there, joined by keySeparator.
+    static std::vector<qint64> sortedKeyEntries(const std::vector<FilmographyRow>& rows, size_t begin, size_t end,
+                                                std::vector<QString>* rowKeys = nullptr);
+    static constexpr char16_t keySeparator = 0x0001;
     static TitleKeyIndex fromSortedKeys(const std::vector<FilmographyRow>& rows, std::vector<qint64> sortedKeys);
 
     // Rows (ascending) having a key with this hash; a hash collision can bring a row whose key differs.

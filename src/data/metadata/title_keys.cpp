@@ -45,7 +45,7 @@ QString withoutLeadingTag(const QString& text)
 // ("IT", "(RU)"): as a key it would match unrelated works ("It", "Us").
 bool isLeftoverTag(const QString& latin)
 {
-    static const QRegularExpression tag(QStringLiteral(R"(^(?:[\[(|]\s*[A-Za-z]{2,3}\s*[\])|]|[A-Z]{2,3})$)"));
+    thread_local const QRegularExpression tag(QStringLiteral(R"(^(?:[\[(|]\s*[A-Za-z]{2,3}\s*[\])|]|[A-Z]{2,3})$)"));
     return tag.match(trimmed(latin)).hasMatch();
 }
 
@@ -70,19 +70,22 @@ public:
     void addForms(const QString& s)
     {
         add(s);
-        const QString s1 = repeatUntilStable(s, [](const QString& x) { return withoutQuality(withoutLeadingTag(x)); });
+        const QString s1 = mayStartWithTag(s)
+            ? repeatUntilStable(s, [](const QString& x) { return withoutQuality(withoutLeadingTag(x)); })
+            : withoutQuality(s);
         add(s1);
         const QString latin = latinOnly(s1);
         if (latin != s1 && isLeftoverTag(latin))
             return;
         const QString s2 = withoutQuality(latin);
         add(s2);
-        const QString s3 = repeatUntilStable(s2, [](const QString& x) {
+        const bool numbered = mayStartWithIndex(s2) || mayStartWithTag(s2);
+        const QString s3 = !numbered ? s2 : repeatUntilStable(s2, [](const QString& x) {
             const QString unnumbered = mayStartWithIndex(x) ? removeFirst(x, leadingIndex()) : x;
             return withoutQuality(withoutLeadingTag(unnumbered));
         });
         add(s3);
-        const QString s4 = repeatUntilStable(s3, [](const QString& x) {
+        const QString s4 = !mayEndWithTag(s3) ? s3 : repeatUntilStable(s3, [](const QString& x) {
             return withoutQuality(mayEndWithTag(x) ? removeFirst(x, trailingTag()) : x);
         });
         add(s4);
@@ -163,14 +166,18 @@ char32_t lowerCase(const std::u32string& text, size_t i)
 
 QString withoutQuality(const QString& title)
 {
+    // most titles end in no quality tag: one look at the end and a trim
+    if (!mayEndWithQuality(title))
+        return trimmed(title);
     return repeatUntilStable(title, [](const QString& x) {
         return trimmed(mayEndWithQuality(x) ? removeFirst(x, quality()) : x);
     });
 }
 
-QString cleanTitle(const QString& title)
+namespace {
+
+QString cleanTitleOf(QString s)
 {
-    QString s = withoutQuality(title);
     if (mayHaveYear(s)) {
         const auto bracketed = bracketedYear().match(s);
         if (bracketed.hasMatch() && bracketed.capturedStart() > 0)
@@ -184,9 +191,8 @@ QString cleanTitle(const QString& title)
     return trimmed(collapseSpaces(s));
 }
 
-std::optional<int> titleYear(const QString& title)
+std::optional<int> titleYearOf(const QString& s)
 {
-    const QString s = withoutQuality(title);
     if (!mayHaveYear(s))
         return std::nullopt;
     std::optional<int> lastBracketed;
@@ -204,6 +210,18 @@ std::optional<int> titleYear(const QString& title)
     return lastBracketed ? lastBracketed : lastBare;
 }
 
+} // namespace
+
+QString cleanTitle(const QString& title)
+{
+    return cleanTitleOf(withoutQuality(title));
+}
+
+std::optional<int> titleYear(const QString& title)
+{
+    return titleYearOf(withoutQuality(title));
+}
+
 QString latinOnly(const QString& title)
 {
     if (!mixesLatinWithOtherScript(title))
@@ -218,6 +236,28 @@ QString latinOnly(const QString& title)
 
 QString normalizedTitle(const QString& text)
 {
+    if (isAllAscii(text)) {
+        QString out;
+        out.reserve(text.size() + 8);
+        bool pendingSpace = false;
+        for (const QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u == '&') {
+                if (!out.isEmpty())
+                    out.append(QLatin1Char(' '));
+                out.append(QLatin1String("and"));
+                pendingSpace = true;
+            } else if (isLetterOrNumber(u)) {
+                if (pendingSpace && !out.isEmpty())
+                    out.append(QLatin1Char(' '));
+                pendingSpace = false;
+                out.append(QChar((u >= 'A' && u <= 'Z') ? char16_t(u + 32) : u));
+            } else {
+                pendingSpace = true;
+            }
+        }
+        return out;
+    }
     const QString decomposed = isAllAscii(text) ? text : text.normalized(QString::NormalizationForm_D);
     std::u32string points = codePoints(decomposed);
     // marks go before lower-casing, so the letters around them meet
@@ -276,11 +316,10 @@ QString foldCompatibilityForms(const QString& title)
 
 std::vector<TitleVariant> titleVariants(const QString& title)
 {
-    const QString folded = foldCompatibilityForms(title);
+    const QString base = withoutQuality(foldCompatibilityForms(title));
     VariantList list;
-    list.addForms(cleanTitle(folded));
-    const QString base = withoutQuality(folded);
-    if (titleYear(folded) && !(mayHaveYear(base) && bracketedYear().match(base).hasMatch()))
+    list.addForms(cleanTitleOf(base));
+    if (titleYearOf(base) && !bracketedYear().match(base).hasMatch())
         list.addForms(base);
     return list.take();
 }

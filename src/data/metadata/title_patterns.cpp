@@ -79,7 +79,7 @@ QString translated(const QString& scriptPattern)
 
 const QRegularExpression& quality()
 {
-    static const QRegularExpression expression = compile(
+    thread_local const QRegularExpression expression = compile(
         R"(\s*(?:\[|\()?\b(?:4k|uhd|fhd|hd|sd|1080p|720p|2160p|bluray|web-dl|hevc|x265|x264|multi-?sub|multi)\b(?:\]|\))?\s*$)",
         true);
     return expression;
@@ -87,46 +87,46 @@ const QRegularExpression& quality()
 
 const QRegularExpression& year()
 {
-    static const QRegularExpression expression =
+    thread_local const QRegularExpression expression =
         compile(R"(\((19\d{2}|20\d{2})\)|\[(19\d{2}|20\d{2})\]|\s+(19\d{2}|20\d{2})\s*$)");
     return expression;
 }
 
 const QRegularExpression& bracketedYear()
 {
-    static const QRegularExpression expression = compile(R"(\((?:19|20)\d{2}\)|\[(?:19|20)\d{2}\])");
+    thread_local const QRegularExpression expression = compile(R"(\((?:19|20)\d{2}\)|\[(?:19|20)\d{2}\])");
     return expression;
 }
 
 const QRegularExpression& otherScript()
 {
-    static const QRegularExpression expression =
+    thread_local const QRegularExpression expression =
         compile(R"((?:(?!\p{sc:Latin})\p{L})(?:(?!\p{sc:Latin})[\p{L}\p{M}])*)");
     return expression;
 }
 
 const QRegularExpression& emptyBrackets()
 {
-    static const QRegularExpression expression = compile(R"([([]\s*[)\]])");
+    thread_local const QRegularExpression expression = compile(R"([([]\s*[)\]])");
     return expression;
 }
 
 const QRegularExpression& repeatedSeparators()
 {
-    static const QRegularExpression expression = compile(R"(\s*([-–—:|•»/,،;])(?:\s+[-–—:|•»/,،;])+(?=\s|$))");
+    thread_local const QRegularExpression expression = compile(R"(\s*([-–—:|•»/,،;])(?:\s+[-–—:|•»/,،;])+(?=\s|$))");
     return expression;
 }
 
 const QRegularExpression& edgeSeparators()
 {
-    static const QRegularExpression expression = compile(R"(^[\s\-–—:|•»/,،;_]+|[\s\-–—:|•»/,،;_]+$)");
+    thread_local const QRegularExpression expression = compile(R"(^[\s\-–—:|•»/,،;_]+|[\s\-–—:|•»/,،;_]+$)");
     return expression;
 }
 
 const QRegularExpression& leadingTag()
 {
     // en and em dashes end a tag as "-" does ("UK – Sherlock")
-    static const QRegularExpression expression = compile(
+    thread_local const QRegularExpression expression = compile(
         R"(^\s*(?:[\[|(]\s*[A-Za-z0-9+ -]{1,12}?\s*[\]|)]|)" OLVA_TAG_WORDS R"((?:[-/ ])" OLVA_TAG_WORDS
         R"()*\s*[-–—:|•»]+)\s*)");
     return expression;
@@ -134,14 +134,14 @@ const QRegularExpression& leadingTag()
 
 const QRegularExpression& leadingIndex()
 {
-    static const QRegularExpression expression =
+    thread_local const QRegularExpression expression =
         compile(R"(^\s*(?:0\d{1,3}(?:\s*[-._:)|]\s*|\s+)|\d{1,4}(?:\s*[._)|]|\s+-|_)\s*)(?=\p{L}))");
     return expression;
 }
 
 const QRegularExpression& trailingTag()
 {
-    static const QRegularExpression expression = compile(
+    thread_local const QRegularExpression expression = compile(
         R"(\s*[|:•»/]?\s*(?:[\[(][^\])]{1,12}[\])]|-?\s*\bS\d{1,2}(?:E\d{1,3})?|-\s*Season\s+\d+)\s*$)", true);
     return expression;
 }
@@ -151,6 +151,14 @@ bool mayEndWithQuality(const QString& text)
     qsizetype end = lastNonSpace(text) + 1;
     if (end > 0 && (text[end - 1] == QLatin1Char(']') || text[end - 1] == QLatin1Char(')')))
         --end;
+    if (end == 0)
+        return false;
+    // every quality word ends in one of these; the Kelvin sign folds to "k" as the expression folds it
+    const char16_t last = text[end - 1].unicode();
+    const char16_t lower = (last >= 'A' && last <= 'Z') ? char16_t(last + 32) : last;
+    static const QString lastLetters = QStringLiteral("kdpylcb54i");
+    if (!lastLetters.contains(QChar(lower)) && last != 0x212A)
+        return false;
     const QStringView tail = QStringView(text).left(end);
     static const std::array<QString, 13> endings{
         QStringLiteral("4k"),    QStringLiteral("hd"),     QStringLiteral("sd"),   QStringLiteral("1080p"),
@@ -161,7 +169,7 @@ bool mayEndWithQuality(const QString& text)
         if (tail.endsWith(ending, Qt::CaseInsensitive))
             return true;
     }
-    // the comparison folds case as the expression does ("K", the Kelvin sign, reads as "k")
+    // the comparison folds case as the expression does
     return false;
 }
 

@@ -3,7 +3,9 @@
 // The expressions behind the title keys, written in script-engine syntax and translated once for
 // PCRE2: "\s" means every Unicode space (as in scripts) while "\b", "\w" and "\d" stay ASCII, and
 // "$" means the very end. Each comes with a cheap test that rules a title out before the engine
-// runs: a library of 240 000 titles is keyed on every catalog change.
+// runs: a library of 240 000 titles is keyed on every catalog change. Each thread compiles its own
+// copy: a match holds a reference to its expression, and one shared count makes two workers wait
+// on each other.
 
 #include <QRegularExpression>
 #include <QString>
