@@ -177,3 +177,20 @@ TEST(FilmographyRepository, WarmBuildsBothLibrariesAndSwallowsFailures)
     EXPECT_EQ(runTask(env.filmographies().library(u"p1"_s, Library::MOVIES))->rows.size(), 5u);
     EXPECT_EQ(env.filmographies().lastBuild().rows, 0u);
 }
+
+TEST(FilmographyRepository, HostileAnswersFailClearlyAndAreNotKept)
+{
+    for (const auto misbehaviour : {Misbehaviour::wrongTypes, Misbehaviour::deepNesting, Misbehaviour::hugeBody,
+                                    Misbehaviour::html, Misbehaviour::malformedJson}) {
+        LibraryEnv env;
+        env.service.misbehave(u"/v1/person"_s, misbehaviour);
+        env.service.misbehave(u"/v1/related"_s, misbehaviour);
+        EXPECT_EQ(failureText(env.filmographies().filmography(6384, u"en"_s)), metadata_failures::unavailable());
+        // wrong types leave the related answer an object without feeds: nothing to show, nothing kept
+        const QString related = failureText(env.filmographies().relatedTitles(env.item(u"matrix"_s), 603, u"en"_s));
+        EXPECT_EQ(related, misbehaviour == Misbehaviour::wrongTypes ? u""_s : metadata_failures::unavailable());
+        // neither the failure nor the empty answer was kept
+        ASSERT_TRUE(runTask(env.filmographies().filmography(6384, u"en"_s)));
+        EXPECT_FALSE(runTask(env.filmographies().relatedTitles(env.item(u"matrix"_s), 603, u"en"_s)).empty());
+    }
+}
