@@ -1,5 +1,6 @@
 #include "data/metadata/filmography.h"
 #include "data/metadata/metadata_json.h"
+#include "data/metadata/person_view.h"
 #include "data/metadata/related_titles.h"
 #include "support/printers.h"
 
@@ -177,4 +178,21 @@ TEST(MetadataImages, OnlyTmdbImagesOfTheAcceptedShape)
     };
     for (const auto& c : cases)
         EXPECT_EQ(metadata_json::isAcceptedImage(c.url), c.accepted) << c.url.toStdString();
+}
+
+TEST(PersonView, CopiesReplaceOnlyWhatIsGivenAndClearErrorWins)
+{
+    PersonView view;
+    view.person = {6384, u"Lane Rivers"_s, u"Neo"_s, std::nullopt};
+    view.playlistId = u"p1"_s;
+    const PersonView failed = view.copyWith({.busy = false, .error = std::optional(u"TMDB is down"_s)});
+    EXPECT_EQ(failed.error, u"TMDB is down"_s);
+    EXPECT_EQ(failed.person, view.person);
+    const PersonView loading = failed.copyWith({.busy = true, .error = std::optional(u"again"_s), .clearError = true});
+    EXPECT_TRUE(loading.busy);
+    EXPECT_EQ(loading.error, std::nullopt);
+    const PersonView loaded = loading.copyWith({.filmography = std::optional(Filmography{}), .busy = false});
+    EXPECT_TRUE(loaded.filmography);
+    EXPECT_EQ(loaded.titles, std::nullopt);
+    EXPECT_EQ(loaded.playlistId, u"p1"_s);
 }
