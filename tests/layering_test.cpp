@@ -19,7 +19,7 @@ const std::vector<std::vector<std::string>> layers = {
     {"data/browsing", "data/profiles"},
     {"data/providers", "data/settings"},
     {"data/m3u"},
-    {"data/playlists", "data/guide", "player"},
+    {"data/playlists", "data/guide", "data/metadata", "player"},
     {"state"},
     {"ui"},
     {"main"},

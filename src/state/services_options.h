@@ -9,6 +9,7 @@
 #include "data/providers/request_gate.h"
 
 #include <QString>
+#include <optional>
 
 class SystemClock;
 
@@ -22,4 +23,6 @@ struct ServicesOptions {
     HttpTransport transport;
     ProviderRequestPolicy requestPolicy;
     M3uClientLimits m3uLimits;
+    // The metadata service's base URL instead of the build setting ("" switches metadata off).
+    std::optional<QString> metadataUrl;
 };
