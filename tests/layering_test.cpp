@@ -15,7 +15,8 @@ namespace {
 const std::vector<std::vector<std::string>> layers = {
     {"core"},
     {"text"},
-    {"data/storage", "data/crypto", "data/browsing", "data/sync"},
+    {"data/storage", "data/crypto", "data/browsing"},
+    {"data/sync"},
     {"data/providers", "data/settings"},
     {"data/m3u"},
     {"data/playlists", "data/guide", "player"},
