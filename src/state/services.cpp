@@ -15,6 +15,8 @@
 #include "data/providers/provider_throttle.h"
 #include "data/providers/request_gate.h"
 #include "core/system_clock.h"
+#include "core/config.h"
+#include "data/sync/supabase_sync_api.h"
 #include "data/guide/xmltv_client.h"
 #include "data/providers/xtream_client.h"
 
@@ -41,6 +43,9 @@ struct Services::Owned {
     std::unique_ptr<ActivePlaylistStore> activePlaylist;
     std::unique_ptr<SortPreferencesStore> sortPreferences;
     std::unique_ptr<ProfileSettingsStore> profileSettings;
+    std::unique_ptr<SealedSessionStore> syncSessions;
+    std::unique_ptr<IoJsonTransport> syncTransport;
+    std::unique_ptr<SupabaseSyncApi> syncApi;
 };
 
 QString Services::dataDirectory()
@@ -63,6 +68,7 @@ Services::Services(std::unique_ptr<Owned> owned)
       xtream(*owned->xtream),
       m3u(*owned->m3u),
       xmltv(*owned->xmltv),
+      syncApi(*owned->syncApi),
       transport(owned->transport),
       directory(owned->dataDirectory),
       owned_(std::move(owned))
@@ -112,5 +118,10 @@ QCoro::Task<std::unique_ptr<Services>> Services::create(ServicesOptions options)
     owned->activePlaylist = std::make_unique<ActivePlaylistStore>(keyValues);
     owned->sortPreferences = std::make_unique<SortPreferencesStore>(keyValues);
     owned->profileSettings = std::make_unique<ProfileSettingsStore>(keyValues);
+    // sync: empty build settings leave it unconfigured
+    owned->syncSessions = std::make_unique<SealedSessionStore>(keyValues, *owned->cipher);
+    owned->syncTransport = std::make_unique<IoJsonTransport>();
+    const SyncApiSettings sync = options.sync.value_or(SyncApiSettings{AppConfig::syncUrl(), AppConfig::syncPublishableKey()});
+    owned->syncApi = std::make_unique<SupabaseSyncApi>(sync, *owned->syncSessions, owned->syncTransport->function());
     co_return std::unique_ptr<Services>(new Services(std::move(owned)));
 }

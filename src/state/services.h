@@ -23,6 +23,7 @@ class ProviderRequestGate;
 class HttpXtreamClient;
 class M3uClient;
 class XmlTvClient;
+class SupabaseSyncApi;
 struct ServicesOptions;
 
 class Services {
@@ -58,6 +59,8 @@ public:
     // M3U playlists as a provider; the playlist repository gives it its snapshot store.
     M3uClient& m3u;
     XmlTvClient& xmltv;
+    // The sync backend's client; it keeps the signed-in session sealed in the key-value store.
+    SupabaseSyncApi& syncApi;
     // How every provider, guide and metadata request travels.
     const HttpTransport& transport;
     // The directory the container was built over.

@@ -7,6 +7,7 @@
 #include "data/m3u/m3u_client.h"
 #include "data/providers/http.h"
 #include "data/providers/request_gate.h"
+#include "data/sync/supabase_sync_api.h"
 
 #include <QString>
 
@@ -22,4 +23,6 @@ struct ServicesOptions {
     HttpTransport transport;
     ProviderRequestPolicy requestPolicy;
     M3uClientLimits m3uLimits;
+    // The sync backend; none: the build settings.
+    std::optional<SyncApiSettings> sync;
 };

@@ -1,5 +1,7 @@
 #include "sync_api_fixture.h"
 
+#include "core/config.h"
+#include "support/test_services.h"
 #include "text/message_table.h"
 #include "text/screen_table.h"
 
@@ -397,4 +399,27 @@ TEST_F(SyncApiTest, PairingRepliesThatCannotBeActedOn)
     }
     backend.script([](const ServedRequest&) { return ServerReply::json(R"({"status":"pending"})", 502); });
     EXPECT_EQ(syncFailureOf(api->pairPoll("d")), unavailable);
+}
+
+TEST(SyncApiWiring, TheContainerKeepsTheSessionSealedAcrossRestarts)
+{
+    FakeSyncBackend backend;
+    QTemporaryDir directory;
+    ServicesOptions options;
+    options.dataDirectory = directory.path();
+    options.sync = SyncApiSettings{backend.url() + "/", FakeSyncBackend::publishableKey};
+    SyncSession session;
+    {
+        TestServices services(options);
+        ASSERT_TRUE(services->syncApi.configured());
+        runTask(services->syncApi.sendCode("ann@example.com"));
+        session = runTask(services->syncApi.verifyCode("ann@example.com", backend.codeFor("ann@example.com")));
+    }
+    TestServices restarted(options);
+    EXPECT_EQ(runTask(restarted->syncApi.currentSession()), session);
+    EXPECT_EQ(runTask(restarted->syncApi.keyParameters()), std::nullopt);
+
+    // the build's own settings, empty unless a build names a backend
+    TestServices built;
+    EXPECT_EQ(built->syncApi.configured(), !AppConfig::syncUrl().trimmed().isEmpty());
 }
