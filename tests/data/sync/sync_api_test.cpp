@@ -128,6 +128,14 @@ TEST_F(SyncApiTest, ConcurrentCallersNearExpiryRefreshOnce)
     EXPECT_EQ(runTask(std::move(second)), std::nullopt);
     runTask(std::move(third));
     EXPECT_EQ(backend.refreshCount(), 1);
+
+    // both refused at once: the second caller resends with the token the first one renewed
+    backend.expireAccessTokens();
+    auto refusedFirst = api->keyParameters();
+    auto refusedSecond = api->keyParameters();
+    EXPECT_EQ(runTask(std::move(refusedFirst)), std::nullopt);
+    EXPECT_EQ(runTask(std::move(refusedSecond)), std::nullopt);
+    EXPECT_EQ(backend.refreshCount(), 2);
 }
 
 TEST_F(SyncApiTest, A401RefreshesOnceAndResendsWithTheNewToken)
