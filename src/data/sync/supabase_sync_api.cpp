@@ -35,6 +35,12 @@ std::optional<QJsonObject> objectOf(const std::optional<QJsonValue>& body)
 // Beyond this a derivation would keep the unlock screen busy for hours: not a real account.
 constexpr double mostIterations = 10'000'000;
 
+// Seconds that still fit in milliseconds since the epoch with room to spare.
+bool withinTimes(double seconds)
+{
+    return seconds >= 0 && seconds <= 1e11;
+}
+
 } // namespace
 
 SyncSession sessionFromReply(const std::optional<QJsonValue>& reply, const QString& fallbackEmail, qint64 now)
@@ -54,11 +60,11 @@ SyncSession sessionFromReply(const std::optional<QJsonValue>& reply, const QStri
     const QJsonValue at = object->value(QLatin1String("expires_at"));
     const QJsonValue in = object->value(QLatin1String("expires_in"));
     if (!at.isUndefined() && !at.isNull()) {
-        if (!at.isDouble())
+        if (!at.isDouble() || !withinTimes(at.toDouble()))
             throw SyncError::unexpectedReply();
         expiresAt = qint64(at.toDouble() * 1000);
     } else if (!in.isUndefined() && !in.isNull()) {
-        if (!in.isDouble())
+        if (!in.isDouble() || !withinTimes(in.toDouble()))
             throw SyncError::unexpectedReply();
         expiresAt = now + qint64(in.toDouble() * 1000);
     } else {

@@ -94,6 +94,8 @@ TEST_F(SyncApiTest, RepliesWithWrongTypesInEveryMemberFailWithTheirMessage)
     for (const QByteArray& reply :
          {QByteArray(R"({"access_token":"a","refresh_token":"r","expires_at":"soon","user":{"id":"u"}})"),
           QByteArray(R"({"access_token":"a","refresh_token":"r","expires_in":"1h","user":{"id":"u"}})"),
+          QByteArray(R"({"access_token":"a","refresh_token":"r","expires_at":1e300,"user":{"id":"u"}})"),
+          QByteArray(R"({"access_token":"a","refresh_token":"r","expires_in":-5,"user":{"id":"u"}})"),
           QByteArray(R"({"access_token":"a","refresh_token":"r","user":"u"})"),
           QByteArray(R"({"access_token":"a","refresh_token":null,"user":{"id":"u"}})"),
           QByteArray(R"({"access_token":"","refresh_token":"r","user":{"id":"u"}})")}) {
