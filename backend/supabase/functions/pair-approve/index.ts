@@ -1,0 +1,3 @@
+import { pairApprove } from "./handler.ts";
+
+Deno.serve(pairApprove);

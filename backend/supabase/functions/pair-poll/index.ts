@@ -1,0 +1,3 @@
+import { pairPoll } from "./handler.ts";
+
+Deno.serve(pairPoll);

@@ -1,0 +1,3 @@
+import { pairStart } from "./handler.ts";
+
+Deno.serve(pairStart);
