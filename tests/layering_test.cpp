@@ -15,8 +15,9 @@ namespace {
 const std::vector<std::vector<std::string>> layers = {
     {"core"},
     {"text"},
-    {"data/storage", "data/crypto", "data/browsing"},
+    {"data/storage", "data/crypto"},
     {"data/sync"},
+    {"data/browsing", "data/profiles"},
     {"data/providers", "data/settings"},
     {"data/m3u"},
     {"data/playlists", "data/guide", "player"},

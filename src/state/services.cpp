@@ -6,6 +6,8 @@
 #include "data/storage/database.h"
 #include "core/errors.h"
 #include "data/guide/guide_repository.h"
+#include "data/browsing/browsing_repository.h"
+#include "data/profiles/user_repository.h"
 #include "data/providers/http.h"
 #include "data/storage/key_value_store.h"
 #include "data/m3u/m3u_client.h"
@@ -39,6 +41,8 @@ struct Services::Owned {
     std::unique_ptr<PlaylistRepository> playlists;
     std::unique_ptr<XmlTvClient> xmltv;
     std::unique_ptr<GuideRepository> guide;
+    std::unique_ptr<UserRepository> users;
+    std::unique_ptr<BrowsingRepository> browsing;
     std::unique_ptr<PlaybackPreferencesStore> playbackPreferences;
     std::unique_ptr<ActivePlaylistStore> activePlaylist;
     std::unique_ptr<SortPreferencesStore> sortPreferences;
@@ -57,6 +61,8 @@ Services::Services(std::unique_ptr<Owned> owned)
     : database(*owned->database),
       playlists(*owned->playlists),
       guide(*owned->guide),
+      users(*owned->users),
+      browsing(*owned->browsing),
       playbackPreferences(*owned->playbackPreferences),
       sortPreferences(*owned->sortPreferences),
       profileSettings(*owned->profileSettings),
@@ -113,6 +119,13 @@ QCoro::Task<std::unique_ptr<Services>> Services::create(ServicesOptions options)
     owned->xmltv = std::make_unique<XmlTvClient>(*owned->requestGate, owned->transport);
     owned->guide = std::make_unique<GuideRepository>(*owned->database, *owned->cipher, *owned->xmltv, *owned->xtream,
                                                      *owned->m3u);
+    owned->users = std::make_unique<UserRepository>(*owned->database, keyValues);
+    // browsing reads the catalogs through the playlist repository's cached summaries
+    const CatalogReader& catalog = owned->playlists->catalog();
+    owned->browsing = std::make_unique<BrowsingRepository>(
+        *owned->database,
+        BrowsingCatalog{[&catalog](const QString& id, Library library) { return catalog.summaries(id, library); },
+                        [&catalog](const QString& id, Library library) { return catalog.sortAvailability(id, library); }});
     // the stores journal into NoJournal until the sync engine is installed
     owned->playbackPreferences = std::make_unique<PlaybackPreferencesStore>(keyValues);
     owned->activePlaylist = std::make_unique<ActivePlaylistStore>(keyValues);

@@ -18,6 +18,8 @@ class SortPreferencesStore;
 class ProfileSettingsStore;
 class ActivePlaylistStore;
 class PlaylistRepository;
+class BrowsingRepository;
+class UserRepository;
 class SystemClock;
 class ProviderRequestGate;
 class HttpXtreamClient;
@@ -45,6 +47,9 @@ public:
     AppDatabase& database;
     PlaylistRepository& playlists;
     GuideRepository& guide;
+    // Profiles and their progress; browsing, favorites and history over the playlists' catalogs.
+    UserRepository& users;
+    BrowsingRepository& browsing;
     PlaybackPreferencesStore& playbackPreferences;
     SortPreferencesStore& sortPreferences;
     ProfileSettingsStore& profileSettings;

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <cerrno>
 #include <fcntl.h>
 #include <openssl/rand.h>
@@ -19,7 +20,7 @@ namespace {
     throw std::system_error(errno, std::generic_category(), what);
 }
 
-std::optional<QByteArray> readKeyFile(const QString& path, int length)
+std::optional<QByteArray> readKeyFileOnce(const QString& path, int length)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
@@ -31,6 +32,26 @@ std::optional<QByteArray> readKeyFile(const QString& path, int length)
     if (key.size() != length)
         throw StateError("Invalid device key");
     return key;
+}
+
+// Where hard links are missing, another process creates the file first and writes it after: a
+// key that does not read yet may be one being written. It is read again for a moment before it
+// counts as damaged.
+std::optional<QByteArray> readKeyFile(const QString& path, int length)
+{
+    constexpr int attempts = 25;
+    for (int attempt = 1;; ++attempt) {
+        try {
+            return readKeyFileOnce(path, length);
+        } catch (const StateError&) {
+            if (attempt == attempts)
+                throw;
+        } catch (const FormatError&) {
+            if (attempt == attempts)
+                throw;
+        }
+        QThread::msleep(10);
+    }
 }
 
 void writeAll(int fd, const QByteArray& data)

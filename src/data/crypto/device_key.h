@@ -7,6 +7,6 @@
 
 // Reads the key from the file, or creates the file with fresh random bytes when it is absent.
 // Raises FormatError when the file is not Base64, StateError("Invalid device key") when it holds
-// other than `length` bytes (the file is left untouched), std::system_error when it cannot be
-// read or written.
+// other than `length` bytes for longer than a moment (the file is left untouched; a key another
+// process is still writing is waited for), std::system_error when it cannot be read or written.
 QByteArray loadOrCreateDeviceKey(const QString& path, int length);

@@ -17,6 +17,44 @@
 // A load that several callers share: the first caller starts it, everyone awaits the same result.
 class M3uClient::Load {
 public:
+    // One caller waiting for the load. The download is given up once every caller still waiting
+    // has aborted; a caller without an abort keeps it going.
+    class Joined {
+    public:
+        Joined(std::shared_ptr<Load> load, const AbortHandle& abort) : load_(std::move(load))
+        {
+            if (load_->done_) {
+                left_ = true;
+                return;
+            }
+            ++load_->holders_;
+            if (abort)
+                listening_ = abort->listen([this] { leave(); });
+        }
+        ~Joined()
+        {
+            listening_.end();
+            leave();
+        }
+        Joined(const Joined&) = delete;
+        Joined& operator=(const Joined&) = delete;
+
+    private:
+        void leave()
+        {
+            if (std::exchange(left_, true))
+                return;
+            if (--load_->holders_ == 0 && !load_->done_)
+                load_->exchange_->abort();
+        }
+        std::shared_ptr<Load> load_;
+        bool left_ = false;
+        AbortSignal::Listening listening_;
+    };
+
+    // What the download listens to.
+    const AbortHandle& exchange() const { return exchange_; }
+
     void finish(CatalogPtr catalog, std::exception_ptr failure)
     {
         done_ = true;
@@ -42,6 +80,8 @@ public:
 
 private:
     bool done_ = false;
+    int holders_ = 0;
+    AbortHandle exchange_ = AbortSignal::create();
     CatalogPtr catalog_;
     std::exception_ptr failure_;
     std::vector<std::coroutine_handle<>> waiters_;
@@ -116,15 +156,18 @@ void M3uClient::setStore(M3uSnapshotStore* store)
 
 M3uClient::~M3uClient() = default;
 
-QCoro::Task<void> M3uClient::validate(QString baseUrl, Credentials credentials, std::optional<QString> playlistId)
+QCoro::Task<void> M3uClient::validate(QString baseUrl, Credentials credentials, std::optional<QString> playlistId,
+                                      AbortHandle abort)
 {
-    co_await load(credentials.password, playlistId);
+    auto loading = load(credentials.password, playlistId, abort);
+    co_await std::move(loading);
 }
 
 QCoro::Task<LibrarySnapshot> M3uClient::library(QString playlistId, QString baseUrl, Credentials credentials,
-                                                Library library)
+                                                Library library, AbortHandle abort)
 {
-    const CatalogPtr catalog = co_await load(credentials.password, playlistId);
+    auto loading = load(credentials.password, playlistId, abort);
+    const CatalogPtr catalog = co_await std::move(loading);
     hold(playlistId, catalog);
     auto rows = inBackground([catalog, playlistId, library] { return catalog->library(playlistId, library); });
     co_return co_await std::move(rows);
@@ -178,19 +221,25 @@ void M3uClient::drop(const QString& playlistId)
     saves_->running.remove(playlistId);
 }
 
-QCoro::Task<M3uClient::CatalogPtr> M3uClient::load(QString source, std::optional<QString> playlistId)
+QCoro::Task<M3uClient::CatalogPtr> M3uClient::load(QString source, std::optional<QString> playlistId,
+                                                   AbortHandle abort)
 {
     const QString key = sourceKey(source, playlistId);
     const auto cached = loads_.constFind(key);
-    if (cached != loads_.constEnd() && nowMs() - cached->at < limits_.cacheLifeMs) {
+    // a download every earlier caller gave up is ending; a new caller starts afresh
+    if (cached != loads_.constEnd() && nowMs() - cached->at < limits_.cacheLifeMs
+        && !cached->load->exchange()->aborted()) {
         // Named awaiters: g++ 12 mishandles temporaries inside co_await.
         Load::Awaiter shared{cached->load};
+        Load::Joined joined(cached->load, abort);
         CatalogPtr catalog = co_await shared;
         co_return catalog;
     }
 
     auto started = std::make_shared<Load>();
     loads_.insert(key, Started{nowMs(), started});
+    // Joined before the download starts, so that it has a caller to keep it going.
+    Load::Joined joined(started, abort);
     // Runs on its own, so that callers who stop waiting do not stop the load others share.
     // It may outlive the client: it touches the client only before it first waits and, after that,
     // only while the client's lifetime says it still exists.
@@ -199,7 +248,7 @@ QCoro::Task<M3uClient::CatalogPtr> M3uClient::load(QString source, std::optional
         std::exception_ptr failure;
         CatalogPtr catalog;
         try {
-            auto fetching = self->fetch(source, playlistId);
+            auto fetching = self->fetch(source, playlistId, started->exchange());
             catalog = co_await std::move(fetching);
         } catch (...) {
             failure = std::make_exception_ptr(mapped(std::current_exception()));
@@ -216,14 +265,18 @@ QCoro::Task<M3uClient::CatalogPtr> M3uClient::load(QString source, std::optional
     co_return catalog;
 }
 
-QCoro::Task<M3uClient::CatalogPtr> M3uClient::fetch(QString source, std::optional<QString> playlistId)
+QCoro::Task<M3uClient::CatalogPtr> M3uClient::fetch(QString source, std::optional<QString> playlistId,
+                                                    AbortHandle abort)
 {
-    if (isHttpUrl(source))
-        co_return co_await download(source);
-    co_return co_await readFile(playlistId);
+    if (isHttpUrl(source)) {
+        auto downloading = download(source, abort);
+        co_return co_await std::move(downloading);
+    }
+    auto reading = readFile(playlistId);
+    co_return co_await std::move(reading);
 }
 
-QCoro::Task<M3uClient::CatalogPtr> M3uClient::download(QString url)
+QCoro::Task<M3uClient::CatalogPtr> M3uClient::download(QString url, AbortHandle abort)
 {
     // The playlist is parsed as it arrives; only the running count and the parser's entries stay.
     auto parser = std::make_shared<M3uParser>();
@@ -237,7 +290,9 @@ QCoro::Task<M3uClient::CatalogPtr> M3uClient::download(QString url)
             throw ProviderException(S().errM3uTooLarge);
         parser->push(piece);
     };
-    co_await gatedGet(gate_, transport_, request, S().errNotM3u, true);
+    request.abort = std::move(abort);
+    auto downloading = gatedGet(gate_, transport_, request, S().errNotM3u, true);
+    co_await std::move(downloading);
     co_return catalogOf(parser->finish());
 }
 

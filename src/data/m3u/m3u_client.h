@@ -36,11 +36,12 @@ public:
     // Where snapshots are kept between runs; none keeps them in memory only.
     void setStore(M3uSnapshotStore* store);
 
-    // Loads the playlist, which stays cached for the import that follows.
+    // Loads the playlist, which stays cached for the import that follows. A download several callers
+    // share is given up only once every one of them has aborted.
     QCoro::Task<void> validate(QString baseUrl, Credentials credentials,
-                               std::optional<QString> playlistId = std::nullopt) override;
+                               std::optional<QString> playlistId = std::nullopt, AbortHandle abort = {}) override;
     QCoro::Task<LibrarySnapshot> library(QString playlistId, QString baseUrl, Credentials credentials,
-                                         Library library) override;
+                                         Library library, AbortHandle abort = {}) override;
     QCoro::Task<DetailSnapshot> details(QString baseUrl, Credentials credentials, ItemRow item) override;
 
     QCoro::Task<QString> streamUrl(QString playlistId, Credentials credentials, QString remoteId);
@@ -61,9 +62,9 @@ private:
     class Load;
     using CatalogPtr = std::shared_ptr<const M3uCatalog>;
 
-    QCoro::Task<CatalogPtr> load(QString source, std::optional<QString> playlistId);
-    QCoro::Task<CatalogPtr> fetch(QString source, std::optional<QString> playlistId);
-    QCoro::Task<CatalogPtr> download(QString url);
+    QCoro::Task<CatalogPtr> load(QString source, std::optional<QString> playlistId, AbortHandle abort = {});
+    QCoro::Task<CatalogPtr> fetch(QString source, std::optional<QString> playlistId, AbortHandle abort);
+    QCoro::Task<CatalogPtr> download(QString url, AbortHandle abort);
     QCoro::Task<CatalogPtr> readFile(std::optional<QString> playlistId);
     QCoro::Task<std::shared_ptr<const M3uSnapshot>> snapshot(QString playlistId, Credentials credentials);
     // Keeps the catalog and its snapshot for the playlist and starts storing the snapshot.

@@ -101,7 +101,7 @@ QCoro::Task<void> CatalogImports::importLibraries(std::shared_ptr<ImportRun> run
     if (!skipValidation) {
         if (row.type != PlaylistType::xtream)
             m3u_.forget(credentials.password, row.id);
-        auto validation = unlessCancelled(run, client.validate(row.baseUrl, credentials, row.id));
+        auto validation = unlessCancelled(run, client.validate(row.baseUrl, credentials, row.id, run->requests));
         co_await std::move(validation);
     }
 
@@ -109,7 +109,7 @@ QCoro::Task<void> CatalogImports::importLibraries(std::shared_ptr<ImportRun> run
     bool retryable = false;
     std::optional<ProviderException> lastFailure;
     const auto fetchOf = [&](Library library) {
-        return unlessCancelled(run, client.library(row.id, row.baseUrl, credentials, library));
+        return unlessCancelled(run, client.library(row.id, row.baseUrl, credentials, library, run->requests));
     };
     std::optional<QCoro::Task<LibrarySnapshot>> prefetched;
     for (size_t index = 0; index < allLibraries.size(); ++index) {

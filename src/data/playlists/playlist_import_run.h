@@ -1,9 +1,11 @@
 #pragma once
 
 // One import in progress: its progress reports and its cancellation. Provider calls are raced
-// against the cancel, so a cancel takes effect at once and a late provider answer is dropped.
+// against the cancel, so a cancel takes effect at once and a late provider answer is dropped; the
+// provider requests under way are given up too, so they hold no host's turn for nothing.
 
 #include "data/playlists/playlist_progress.h"
+#include "data/providers/abort_signal.h"
 #include "data/providers/provider_errors.h"
 #include "text/message_table.h"
 
@@ -22,12 +24,15 @@ struct ImportRun {
     bool cancelled = false;
     // Wakes the provider call now being awaited; set only while one is.
     std::function<void()> interrupt;
+    // Handed to every provider call of the import.
+    AbortHandle requests = AbortSignal::create();
 
     void cancel()
     {
         if (cancelled)
             return;
         cancelled = true;
+        requests->abort();
         if (auto wake = std::exchange(interrupt, {}))
             wake();
     }

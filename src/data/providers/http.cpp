@@ -49,6 +49,8 @@ struct Exchange {
     // decoded body bytes so far, counted against the request's bound
     qint64 decoded = 0;
     bool timedOut = false;
+    // the caller gave the exchange up
+    bool abandoned = false;
     bool tls = false;
     // the body outgrew the limit
     bool broken = false;
@@ -68,7 +70,7 @@ struct Exchange {
 
     void readAvailable()
     {
-        if (!reply->isOpen())
+        if (!reply->isOpen() || abandoned)
             return;
         const QByteArray piece = reply->readAll();
         // error bodies are dropped unread
@@ -218,6 +220,8 @@ QCoro::Task<HttpResponse> IoTransport::call(HttpRequest request)
 
 QCoro::Task<HttpResponse> IoTransport::fetchOnce(const HttpRequest& request, QUrl url, QDeadlineTimer deadline)
 {
+    if (request.abort && request.abort->aborted())
+        throw TransportError::abandonment();
     QNetworkRequest platform(url);
     platform.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
     platform.setHeader(QNetworkRequest::UserAgentHeader, QByteArray(userAgent));
@@ -256,10 +260,23 @@ QCoro::Task<HttpResponse> IoTransport::fetchOnce(const HttpRequest& request, QUr
                      [&connecting] { connecting.start(connectTimeoutMs); });
     QObject::connect(reply.get(), &QNetworkReply::requestSent, &connecting, [&connecting] { connecting.stop(); });
 
+    // Ends before the exchange it points at. The connection is closed on the next turn of the loop,
+    // not inside whatever step gave the exchange up.
+    AbortSignal::Listening abandoning;
+    if (request.abort) {
+        abandoning = request.abort->listen([&exchange, target = reply.get()] {
+            exchange.abandoned = true;
+            QMetaObject::invokeMethod(target, [target] { target->abort(); }, Qt::QueuedConnection);
+        });
+    }
+
     if (!reply->isFinished())
         co_await qCoro(reply.get()).waitForFinished(std::chrono::milliseconds(-1));
     whole.stop();
     connecting.stop();
+    abandoning.end();
+    if (exchange.abandoned)
+        throw TransportError::abandonment();
     exchange.readAvailable();
 
     if (exchange.chunkFailure)

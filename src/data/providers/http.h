@@ -2,6 +2,7 @@
 
 // The HTTP GET transport every provider and metadata request goes through.
 
+#include "data/providers/abort_signal.h"
 #include "data/providers/http_transport.h"
 
 #include <QByteArray>
@@ -37,6 +38,9 @@ struct HttpRequest {
     // Largest body this kind of request can sensibly be, counted in decoded bytes as they arrive
     // (streamed or collected); a larger one ends the exchange as too large.
     qint64 maxBodyBytes = qint64(1) << 30;
+    // When it fires, the exchange is given up: the connection is closed and the call ends with an
+    // abandoned TransportError.
+    AbortHandle abort;
 };
 
 struct HttpResponse {
@@ -56,7 +60,8 @@ struct HttpResponse {
 
 // GET over one platform HTTP client: user agent "OLVA/1.0 (Desktop)", 20-second connection
 // time-out, transparent gzip, at most 5 redirects, certificate verification always on.
-// Raises TransportError for time-outs, TLS failures and socket or protocol failures.
+// Raises TransportError for time-outs, TLS failures, socket or protocol failures and exchanges
+// the caller gave up.
 class IoTransport {
 public:
     IoTransport();

@@ -24,9 +24,17 @@ public:
         return TransportError(false, QStringLiteral("Transport failure"), Refusal::insecureRedirect);
     }
     static TransportError tooLarge() { return TransportError(false, QStringLiteral("Transport failure"), Refusal::tooLarge); }
+    // The caller gave the exchange up (its AbortSignal fired): nothing about the host is known.
+    static TransportError abandonment()
+    {
+        TransportError error(false, QStringLiteral("Transport failure"));
+        error.abandoned_ = true;
+        return error;
+    }
 
     bool tlsFailure() const noexcept { return tlsFailure_; }
     Refusal refusal() const noexcept { return refusal_; }
+    bool abandoned() const noexcept { return abandoned_; }
     const QString& message() const noexcept { return message_; }
     const char* what() const noexcept override { return utf8_.c_str(); }
 
@@ -37,6 +45,7 @@ private:
     }
     bool tlsFailure_;
     Refusal refusal_;
+    bool abandoned_ = false;
     QString message_;
     std::string utf8_;
 };

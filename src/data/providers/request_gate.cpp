@@ -17,6 +17,23 @@ int secondsUp(qint64 ms)
     return int(std::min<qint64>((std::max<qint64>(ms, 0) + 999) / 1000, std::numeric_limits<int>::max()));
 }
 
+// What the caller of an abandoned request gets; it asked for it, so nothing is recorded.
+ProviderException abandonedFailure()
+{
+    return ProviderException(S().errRefreshCancelled, {.cancelled = true});
+}
+
+bool isAbandoned(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const TransportError& error) {
+        return error.abandoned();
+    } catch (...) {
+        return false;
+    }
+}
+
 QCoro::Task<HttpResponse> attempt(ProviderRequestGate& gate, HttpTransport transport, HttpRequest request, QUrl url,
                                   QString redirectMessage, bool allowRedirects)
 {
@@ -56,17 +73,21 @@ ProviderRequestGate::Slot& ProviderRequestGate::slot(const QString& key)
     return *entry;
 }
 
-QCoro::Task<void> ProviderRequestGate::run(QString host, std::function<QCoro::Task<void>()> action)
+QCoro::Task<void> ProviderRequestGate::run(QString host, std::function<QCoro::Task<void>()> action, AbortHandle abort)
 {
     const QString key = host.toLower();
     Slot& hostSlot = slot(key);
     // named, not a temporary: g++ 12 destroys temporaries inside a co_await expression twice
-    auto step = [this, key, &hostSlot, action] { return turn(key, hostSlot, action); };
+    auto step = [this, key, &hostSlot, action, abort] { return turn(key, hostSlot, action, abort); };
     co_await hostSlot.turn.withLock(std::move(step));
 }
 
-QCoro::Task<void> ProviderRequestGate::turn(QString key, Slot& slot, std::function<QCoro::Task<void>()> action)
+QCoro::Task<void> ProviderRequestGate::turn(QString key, Slot& slot, std::function<QCoro::Task<void>()> action,
+                                            AbortHandle abort)
 {
+    // given up while it waited for the host's turn: never sent
+    if (abort && abort->aborted())
+        throw abandonedFailure();
     const ProviderThrottleState before = store_.read(key);
     checkPause(before, slot);
     const qint64 persistedWait =
@@ -75,6 +96,8 @@ QCoro::Task<void> ProviderRequestGate::turn(QString key, Slot& slot, std::functi
     const qint64 wait = std::max(persistedWait, memoryWait);
     if (wait > 0)
         co_await clock_.delay(wait);
+    if (abort && abort->aborted())
+        throw abandonedFailure();
     // a pause may have been recorded while this request waited
     checkPause(store_.read(key), slot);
 
@@ -84,6 +107,9 @@ QCoro::Task<void> ProviderRequestGate::turn(QString key, Slot& slot, std::functi
     } catch (...) {
         failure = std::current_exception();
     }
+    // an exchange the caller gave up says nothing about the host: no gap, no pause
+    if (failure && isAbandoned(failure))
+        throw abandonedFailure();
     // failures set the gap too
     const qint64 gap = policy_.spacingMs + std::clamp<qint64>(qint64(clock_.jitter()), 0, policy_.jitterMs);
     slot.nextAllowedAt = clock_.elapsedTime() + gap;
@@ -217,5 +243,6 @@ QCoro::Task<HttpResponse> gatedGet(ProviderRequestGate& gate, HttpTransport tran
         [&gate, transport, request, target = *url, redirectMessage, allowRedirects] {
             return attempt(gate, transport, request, target, redirectMessage, allowRedirects);
         };
-    co_return co_await gate.execute<HttpResponse>(host, std::move(action));
+    auto gated = gate.execute<HttpResponse>(host, std::move(action), request.abort);
+    co_return co_await std::move(gated);
 }

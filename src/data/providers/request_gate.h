@@ -32,18 +32,20 @@ public:
     ProviderRequestGate(KeyValueProviderThrottleStore& store, SystemClock& clock, ProviderRequestPolicy policy = {});
     ~ProviderRequestGate();
 
-    // Runs the action when the host's turn comes (host compared without regard to case).
+    // Runs the action when the host's turn comes (host compared without regard to case). Once the
+    // abort fires, a turn not yet begun is skipped and an exchange given up is not counted: no
+    // gap, no pause; the caller gets a cancelled ProviderException.
     template <class T>
-    QCoro::Task<T> execute(QString host, std::function<QCoro::Task<T>()> action)
+    QCoro::Task<T> execute(QString host, std::function<QCoro::Task<T>()> action, AbortHandle abort = {})
     {
         if constexpr (std::is_void_v<T>) {
-            co_await run(std::move(host), std::move(action));
+            co_await run(std::move(host), std::move(action), std::move(abort));
         } else {
             std::optional<T> result;
             std::function<QCoro::Task<void>()> keep = [&result, &action]() -> QCoro::Task<void> {
                 result.emplace(co_await action());
             };
-            co_await run(std::move(host), std::move(keep));
+            co_await run(std::move(host), std::move(keep), std::move(abort));
             co_return std::move(*result);
         }
     }
@@ -61,8 +63,8 @@ private:
         qint64 pauseRaisedAt = 0;  // wall-clock ms
     };
     Slot& slot(const QString& key);
-    QCoro::Task<void> run(QString host, std::function<QCoro::Task<void>()> action);
-    QCoro::Task<void> turn(QString key, Slot& slot, std::function<QCoro::Task<void>()> action);
+    QCoro::Task<void> run(QString host, std::function<QCoro::Task<void>()> action, AbortHandle abort);
+    QCoro::Task<void> turn(QString key, Slot& slot, std::function<QCoro::Task<void>()> action, AbortHandle abort);
     void checkPause(const ProviderThrottleState& state, const Slot& slot) const;
     ProviderThrottleState recordFailure(const QString& key, Slot& slot, const ProviderHttpFailure& failure);
     ProviderException httpException(const QString& key, Slot& slot, const ProviderHttpFailure& failure,
@@ -78,5 +80,6 @@ private:
 
 // A GET through the gate: checks the URL, refuses redirects that leave the host or scheme (unless
 // allowed), records rate limits, and raises HTTP statuses from 400 up as failures for the gate.
+// The request's abort reaches both the gate and the exchange.
 QCoro::Task<HttpResponse> gatedGet(ProviderRequestGate& gate, HttpTransport transport, HttpRequest request,
                                    QString redirectMessage, bool allowRedirects = false);

@@ -46,7 +46,8 @@ HttpXtreamClient::HttpXtreamClient(ProviderRequestGate& gate, HttpTransport tran
 {
 }
 
-QCoro::Task<QByteArray> HttpXtreamClient::fetch(QString baseUrl, Credentials credentials, QueryPairs extra)
+QCoro::Task<QByteArray> HttpXtreamClient::fetch(QString baseUrl, Credentials credentials, QueryPairs extra,
+                                                AbortHandle abort)
 {
     QueryPairs pairs{{QStringLiteral("username"), credentials.username},
                      {QStringLiteral("password"), credentials.password}};
@@ -55,14 +56,18 @@ QCoro::Task<QByteArray> HttpXtreamClient::fetch(QString baseUrl, Credentials cre
     request.url = withQuery(baseUrl + QStringLiteral("player_api.php"), pairs);
     request.timeout = apiTimeout;
     request.maxBodyBytes = maxAnswerBytes;
-    const HttpResponse response = co_await gatedGet(gate_, transport_, request, S().errCrossServer);
+    request.abort = std::move(abort);
+    auto asking = gatedGet(gate_, transport_, request, S().errCrossServer);
+    const HttpResponse response = co_await std::move(asking);
     co_return response.body;
 }
 
-QCoro::Task<void> HttpXtreamClient::validate(QString baseUrl, Credentials credentials, std::optional<QString>)
+QCoro::Task<void> HttpXtreamClient::validate(QString baseUrl, Credentials credentials, std::optional<QString>,
+                                             AbortHandle abort)
 {
     try {
-        const QByteArray body = co_await fetch(baseUrl, credentials, {});
+        auto asking = fetch(baseUrl, credentials, {}, abort);
+        const QByteArray body = co_await std::move(asking);
         XtreamMapping::checkAccount(body);
     } catch (...) {
         throw providerFailure(std::current_exception());
@@ -70,16 +75,18 @@ QCoro::Task<void> HttpXtreamClient::validate(QString baseUrl, Credentials creden
 }
 
 QCoro::Task<LibrarySnapshot> HttpXtreamClient::library(QString playlistId, QString baseUrl, Credentials credentials,
-                                                       Library library)
+                                                       Library library, AbortHandle abort)
 {
     try {
         const auto& info = LibraryInfo::of(library);
-        const QByteArray categoryBody = co_await fetch(baseUrl, credentials, actionQuery(info.categoriesAction));
+        auto askingCategories = fetch(baseUrl, credentials, actionQuery(info.categoriesAction), abort);
+        const QByteArray categoryBody = co_await std::move(askingCategories);
         auto categories = XtreamMapping::categories(categoryBody, playlistId, library);
         QSet<QString> categoryIds;
         for (const auto& category : categories)
             categoryIds.insert(category.id);
-        const QByteArray titleBody = co_await fetch(baseUrl, credentials, actionQuery(info.titlesAction));
+        auto askingTitles = fetch(baseUrl, credentials, actionQuery(info.titlesAction), abort);
+        const QByteArray titleBody = co_await std::move(askingTitles);
         auto items = XtreamMapping::titles(titleBody, playlistId, library, categoryIds);
         co_return XtreamMapping::snapshot(playlistId, library, std::move(categories), std::move(items));
     } catch (...) {

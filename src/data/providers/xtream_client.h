@@ -28,11 +28,12 @@ struct DetailSnapshot {
 class XtreamClient {
 public:
     virtual ~XtreamClient() = default;
-    // Checks the account; fails with ProviderException.
+    // Checks the account; fails with ProviderException. Once `abort` fires, requests under way are
+    // given up and the call fails as cancelled.
     virtual QCoro::Task<void> validate(QString baseUrl, Credentials credentials,
-                                       std::optional<QString> playlistId = std::nullopt) = 0;
+                                       std::optional<QString> playlistId = std::nullopt, AbortHandle abort = {}) = 0;
     virtual QCoro::Task<LibrarySnapshot> library(QString playlistId, QString baseUrl, Credentials credentials,
-                                                 Library library) = 0;
+                                                 Library library, AbortHandle abort = {}) = 0;
     virtual QCoro::Task<DetailSnapshot> details(QString baseUrl, Credentials credentials, ItemRow item) = 0;
 };
 
@@ -42,13 +43,13 @@ public:
     HttpXtreamClient(ProviderRequestGate& gate, HttpTransport transport);
 
     QCoro::Task<void> validate(QString baseUrl, Credentials credentials,
-                               std::optional<QString> playlistId = std::nullopt) override;
+                               std::optional<QString> playlistId = std::nullopt, AbortHandle abort = {}) override;
     QCoro::Task<LibrarySnapshot> library(QString playlistId, QString baseUrl, Credentials credentials,
-                                         Library library) override;
+                                         Library library, AbortHandle abort = {}) override;
     QCoro::Task<DetailSnapshot> details(QString baseUrl, Credentials credentials, ItemRow item) override;
 
 private:
-    QCoro::Task<QByteArray> fetch(QString baseUrl, Credentials credentials, QueryPairs extra);
+    QCoro::Task<QByteArray> fetch(QString baseUrl, Credentials credentials, QueryPairs extra, AbortHandle abort = {});
 
     ProviderRequestGate& gate_;
     HttpTransport transport_;

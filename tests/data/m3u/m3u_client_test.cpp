@@ -5,6 +5,7 @@
 #include "data/m3u/m3u_client.h"
 #include "data/m3u/m3u_rules.h"
 #include "data/m3u/m3u_snapshot_store.h"
+#include "data/providers/abort_signal.h"
 #include "data/providers/provider_errors.h"
 #include "data/providers/provider_env.h"
 #include "support/event_loop.h"
@@ -93,6 +94,87 @@ TEST_F(M3uClientTest, ConcurrentCallersShareOneDownload)
     EXPECT_EQ(downloads(), 1);
     EXPECT_EQ(movies->items.size(), 1u);
     EXPECT_EQ(live->items.size(), 1u);
+}
+
+// A caller who gives up leaves the download to those still waiting; the last one to give up ends it.
+TEST_F(M3uClientTest, ASharedDownloadIsGivenUpOnlyByItsLastCaller)
+{
+    reply = [](const ServedRequest&) {
+        ServerReply slow = ServerReply::text(playlist, "audio/x-mpegurl");
+        slow.delayMs = 300;
+        return slow;
+    };
+    const struct {
+        const char* name;
+        bool secondCanAbort;
+        bool secondAborts;
+        bool downloaded;
+    } cases[] = {
+        {"the other caller waits on", true, false, true},
+        {"the other caller cannot give up", false, false, true},
+        {"both give up", true, true, false},
+    };
+    for (const auto& c : cases) {
+        server.clearRequests();
+        auto client = makeClient();
+        struct Caller {
+            AbortHandle abort;
+            bool done = false;
+            bool cancelled = false;
+        };
+        auto first = std::make_shared<Caller>(Caller{AbortSignal::create()});
+        auto second = std::make_shared<Caller>(Caller{c.secondCanAbort ? AbortSignal::create() : AbortHandle()});
+        const auto validate = [](M3uClient* client, Credentials credentials,
+                                 std::shared_ptr<Caller> caller) -> QCoro::Task<void> {
+            try {
+                auto loading = client->validate(QString(), credentials, QStringLiteral("p1"), caller->abort);
+                co_await std::move(loading);
+            } catch (const ProviderException& e) {
+                caller->cancelled = e.cancelled();
+            }
+            caller->done = true;
+        };
+        auto one = validate(client.get(), credentials(), first);
+        auto other = validate(client.get(), credentials(), second);
+        ASSERT_TRUE(processEventsUntil([&] { return server.inFlight() == 1; })) << c.name;
+        first->abort->abort();
+        if (c.secondAborts)
+            second->abort->abort();
+        ASSERT_TRUE(processEventsUntil([&] { return first->done && second->done; })) << c.name;
+        EXPECT_EQ(downloads(), 1) << c.name;
+        EXPECT_EQ(second->cancelled, !c.downloaded) << c.name;
+        EXPECT_EQ(first->cancelled, !c.downloaded) << c.name << ": a caller who gave up still gets the shared result";
+        // a download given up is not kept: the next caller asks again
+        runTask(client->validate(QString(), credentials(), QStringLiteral("p1")));
+        EXPECT_EQ(downloads(), c.downloaded ? 1 : 2) << c.name;
+    }
+}
+
+// A caller who comes while a download everyone gave up is still ending gets a download of its own.
+TEST_F(M3uClientTest, ACallerAfterEveryoneGaveUpStartsAfresh)
+{
+    reply = [](const ServedRequest&) {
+        ServerReply slow = ServerReply::text(playlist, "audio/x-mpegurl");
+        slow.delayMs = 300;
+        return slow;
+    };
+    auto client = makeClient();
+    const auto abort = AbortSignal::create();
+    auto given = client->validate(QString(), credentials(), QStringLiteral("p1"), abort);
+    ASSERT_TRUE(processEventsUntil([&] { return server.inFlight() == 1; }));
+    abort->abort();
+    // at once, before the abandoned exchange has even closed
+    try {
+        runTask(client->validate(QString(), credentials(), QStringLiteral("p1")));
+    } catch (const ProviderException& e) {
+        ADD_FAILURE() << e.message().toStdString();
+    }
+    EXPECT_EQ(downloads(), 2);
+    try {
+        runTask(std::move(given));
+    } catch (const ProviderException& e) {
+        EXPECT_TRUE(e.cancelled());
+    }
 }
 
 TEST_F(M3uClientTest, AFailedLoadIsTriedAgain)

@@ -111,6 +111,8 @@ Item {
         onPressAndHold: (event) => {
             if (surface.hasContextMenu)
                 surface.contextMenuRequested(event.x, event.y)
+            else
+                event.accepted = false // a slow click on a surface without a menu still activates it
         }
     }
 
