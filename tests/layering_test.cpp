@@ -15,7 +15,8 @@ namespace {
 const std::vector<std::vector<std::string>> layers = {
     {"core"},
     {"text"},
-    {"data/storage", "data/crypto", "data/sync"},
+    {"data/storage", "data/crypto"},
+    {"data/sync"},
     {"data/browsing", "data/profiles"},
     {"data/providers", "data/settings"},
     {"data/m3u"},

@@ -7,6 +7,7 @@
 #include "data/m3u/m3u_client.h"
 #include "data/providers/http.h"
 #include "data/providers/request_gate.h"
+#include "data/sync/supabase_sync_api.h"
 
 #include <QString>
 #include <optional>
@@ -25,4 +26,6 @@ struct ServicesOptions {
     M3uClientLimits m3uLimits;
     // The metadata service's base URL instead of the build setting ("" switches metadata off).
     std::optional<QString> metadataUrl;
+    // The sync backend; none: the build settings.
+    std::optional<SyncApiSettings> sync;
 };
