@@ -6,6 +6,8 @@
 #include "data/storage/database.h"
 #include "core/errors.h"
 #include "data/guide/guide_repository.h"
+#include "data/browsing/browsing_repository.h"
+#include "data/profiles/user_repository.h"
 #include "data/providers/http.h"
 #include "data/storage/key_value_store.h"
 #include "data/m3u/m3u_client.h"
@@ -15,7 +17,11 @@
 #include "data/providers/provider_throttle.h"
 #include "data/providers/request_gate.h"
 #include "core/system_clock.h"
+#include "core/config.h"
+#include "data/sync/supabase_sync_api.h"
 #include "data/guide/xmltv_client.h"
+#include "data/metadata/metadata_client.h"
+#include "data/metadata/metadata_repository.h"
 #include "data/providers/xtream_client.h"
 
 #include <QDir>
@@ -37,10 +43,18 @@ struct Services::Owned {
     std::unique_ptr<PlaylistRepository> playlists;
     std::unique_ptr<XmlTvClient> xmltv;
     std::unique_ptr<GuideRepository> guide;
+    std::unique_ptr<UserRepository> users;
+    std::unique_ptr<BrowsingRepository> browsing;
     std::unique_ptr<PlaybackPreferencesStore> playbackPreferences;
     std::unique_ptr<ActivePlaylistStore> activePlaylist;
     std::unique_ptr<SortPreferencesStore> sortPreferences;
     std::unique_ptr<ProfileSettingsStore> profileSettings;
+    std::unique_ptr<MetadataSettingsStore> metadataSettings;
+    std::unique_ptr<MetadataServerClient> metadataClient;
+    std::unique_ptr<MetadataRepository> metadata;
+    std::unique_ptr<SealedSessionStore> syncSessions;
+    std::unique_ptr<IoJsonTransport> syncTransport;
+    std::unique_ptr<SupabaseSyncApi> syncApi;
 };
 
 QString Services::dataDirectory()
@@ -52,6 +66,8 @@ Services::Services(std::unique_ptr<Owned> owned)
     : database(*owned->database),
       playlists(*owned->playlists),
       guide(*owned->guide),
+      users(*owned->users),
+      browsing(*owned->browsing),
       playbackPreferences(*owned->playbackPreferences),
       sortPreferences(*owned->sortPreferences),
       profileSettings(*owned->profileSettings),
@@ -63,6 +79,8 @@ Services::Services(std::unique_ptr<Owned> owned)
       xtream(*owned->xtream),
       m3u(*owned->m3u),
       xmltv(*owned->xmltv),
+      metadata(*owned->metadata),
+      syncApi(*owned->syncApi),
       transport(owned->transport),
       directory(owned->dataDirectory),
       owned_(std::move(owned))
@@ -107,10 +125,29 @@ QCoro::Task<std::unique_ptr<Services>> Services::create(ServicesOptions options)
     owned->xmltv = std::make_unique<XmlTvClient>(*owned->requestGate, owned->transport);
     owned->guide = std::make_unique<GuideRepository>(*owned->database, *owned->cipher, *owned->xmltv, *owned->xtream,
                                                      *owned->m3u);
+    owned->users = std::make_unique<UserRepository>(*owned->database, keyValues);
+    // browsing reads the catalogs through the playlist repository's cached summaries
+    const CatalogReader& catalog = owned->playlists->catalog();
+    owned->browsing = std::make_unique<BrowsingRepository>(
+        *owned->database,
+        BrowsingCatalog{[&catalog](const QString& id, Library library) { return catalog.summaries(id, library); },
+                        [&catalog](const QString& id, Library library) { return catalog.sortAvailability(id, library); }});
     // the stores journal into NoJournal until the sync engine is installed
     owned->playbackPreferences = std::make_unique<PlaybackPreferencesStore>(keyValues);
     owned->activePlaylist = std::make_unique<ActivePlaylistStore>(keyValues);
     owned->sortPreferences = std::make_unique<SortPreferencesStore>(keyValues);
     owned->profileSettings = std::make_unique<ProfileSettingsStore>(keyValues);
+    // metadata: settings, client over the gate and transport, repository (with the filmographies)
+    owned->metadataSettings = options.metadataUrl ? std::make_unique<MetadataSettingsStore>(*options.metadataUrl)
+                                                  : std::make_unique<MetadataSettingsStore>();
+    owned->metadataClient = std::make_unique<MetadataServerClient>(*owned->requestGate, owned->transport,
+                                                                   owned->metadataSettings->baseUrl());
+    owned->metadata =
+        std::make_unique<MetadataRepository>(*owned->database, *owned->metadataSettings, *owned->metadataClient);
+    // sync: empty build settings leave it unconfigured
+    owned->syncSessions = std::make_unique<SealedSessionStore>(keyValues, *owned->cipher);
+    owned->syncTransport = std::make_unique<IoJsonTransport>();
+    const SyncApiSettings sync = options.sync.value_or(SyncApiSettings{AppConfig::syncUrl(), AppConfig::syncPublishableKey()});
+    owned->syncApi = std::make_unique<SupabaseSyncApi>(sync, *owned->syncSessions, owned->syncTransport->function());
     co_return std::unique_ptr<Services>(new Services(std::move(owned)));
 }

@@ -323,6 +323,47 @@ int SortRules::compareLowered(const QString& lowerA, const QString& a, const QSt
     return QString::compare(a, b, Qt::CaseSensitive);
 }
 
+std::vector<std::size_t> SortRules::nameOrder(const std::vector<QStringView>& titles,
+                                              const std::vector<QStringView>& lowered, bool descending)
+{
+    // The first sixteen code units of each lowered name, packed into integers in comparison order,
+    // settle most comparisons without touching the texts; only equal prefixes compare the names.
+    constexpr int words = 4;
+    struct Entry {
+        quint64 prefix[words];
+        std::size_t position;
+    };
+    std::vector<Entry> entries(lowered.size());
+    for (std::size_t i = 0; i < lowered.size(); ++i) {
+        const QStringView name = lowered[i];
+        Entry& entry = entries[i];
+        std::fill(std::begin(entry.prefix), std::end(entry.prefix), quint64(0));
+        for (qsizetype unit = 0; unit < 4 * words && unit < name.size(); ++unit)
+            entry.prefix[unit / 4] |= quint64(name[unit].unicode()) << (16 * (3 - unit % 4));
+        entry.position = i;
+    }
+    std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
+        int result = 0;
+        for (int word = 0; word < words && result == 0; ++word) {
+            if (a.prefix[word] != b.prefix[word])
+                result = a.prefix[word] < b.prefix[word] ? -1 : 1;
+        }
+        if (result == 0) {
+            result = lowered[a.position].compare(lowered[b.position], Qt::CaseSensitive);
+            if (result == 0)
+                result = titles[a.position].compare(titles[b.position], Qt::CaseSensitive);
+        }
+        if (result == 0)
+            return a.position < b.position;
+        return descending ? result > 0 : result < 0;
+    });
+    std::vector<std::size_t> positions;
+    positions.reserve(entries.size());
+    for (const auto& entry : entries)
+        positions.push_back(entry.position);
+    return positions;
+}
+
 bool SortRules::isUncategorized(const QString& id)
 {
     return id.endsWith(QLatin1String(":category:uncategorized"));

@@ -77,10 +77,19 @@ public:
 
     // Lower-cased texts by UTF-16 code units; equal ones by the texts themselves.
     static int compareNames(const QString& a, const QString& b);
+    // Input positions in the order of compareNames (reversed for `descending`), equal names in input
+    // order, given each title with its lower-cased form.
+    static std::vector<std::size_t> nameOrder(const std::vector<QStringView>& titles,
+                                              const std::vector<QStringView>& lowered, bool descending);
 
     // Any row type with `title`, `added`, `year` and `rating`. Stable: input order breaks ties.
     template <class Row>
     static std::vector<Row> titles(std::vector<Row> rows, TitleSort order);
+    // The same order as input positions, leaving the rows where they are. `lowered` (optional) holds
+    // the lower-cased titles in input order, for callers that keep them anyway.
+    template <class Row>
+    static std::vector<std::size_t> titleOrder(const std::vector<Row>& rows, TitleSort order,
+                                               const std::vector<QString>* lowered = nullptr);
     // Any category type with `id` and `name`. The uncategorised bucket always stays last.
     template <class C>
     static std::vector<C> categories(std::vector<C> list, CategorySort order);
@@ -125,23 +134,31 @@ std::optional<double> SortRules::valueOf(const Row& row, TitleSort order)
 }
 
 template <class Row>
-std::vector<Row> SortRules::titles(std::vector<Row> rows, TitleSort order)
+std::vector<std::size_t> SortRules::titleOrder(const std::vector<Row>& rows, TitleSort order,
+                                               const std::vector<QString>* lowered)
 {
-    if (order == TitleSort::provider)
-        return rows;
-    // Sorting positions rather than rows: rows are large, and names are lowered once each.
     std::vector<std::size_t> positions(rows.size());
     std::iota(positions.begin(), positions.end(), std::size_t(0));
+    if (order == TitleSort::provider)
+        return positions;
     if (order == TitleSort::name || order == TitleSort::nameDesc) {
-        std::vector<QString> lowered;
-        lowered.reserve(rows.size());
-        for (const auto& row : rows)
-            lowered.push_back(row.title.toLower());
-        const bool descending = order == TitleSort::nameDesc;
-        std::stable_sort(positions.begin(), positions.end(), [&](std::size_t a, std::size_t b) {
-            const int result = compareLowered(lowered[a], rows[a].title, lowered[b], rows[b].title);
-            return descending ? result > 0 : result < 0;
-        });
+        // names are lowered once each, not once per comparison
+        std::vector<QString> own;
+        if (!lowered || lowered->size() != rows.size()) {
+            own.reserve(rows.size());
+            for (const auto& row : rows)
+                own.push_back(row.title.toLower());
+            lowered = &own;
+        }
+        std::vector<QStringView> titleViews;
+        std::vector<QStringView> loweredViews;
+        titleViews.reserve(rows.size());
+        loweredViews.reserve(rows.size());
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            titleViews.emplace_back(rows[i].title);
+            loweredViews.emplace_back((*lowered)[i]);
+        }
+        return nameOrder(titleViews, loweredViews, order == TitleSort::nameDesc);
     } else {
         std::vector<std::optional<double>> values;
         values.reserve(rows.size());
@@ -153,6 +170,16 @@ std::vector<Row> SortRules::titles(std::vector<Row> rows, TitleSort order)
             return *values[a] > *values[b];
         });
     }
+    return positions;
+}
+
+template <class Row>
+std::vector<Row> SortRules::titles(std::vector<Row> rows, TitleSort order)
+{
+    if (order == TitleSort::provider)
+        return rows;
+    // sorting positions rather than rows: rows are large
+    const auto positions = titleOrder(rows, order);
     std::vector<Row> sorted;
     sorted.reserve(rows.size());
     for (const auto position : positions)

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "data/profiles/profile_rules.h"
+
 #include <QString>
 
-inline constexpr int avatarFaceCount = 16;
-inline constexpr int avatarColorCount = 8;
+inline constexpr int avatarFaceCount = ProfileRules::faceCount;
+inline constexpr int avatarColorCount = ProfileRules::colorCount;
 // Faces below this index are robots; the rest are animals.
 inline constexpr int avatarFirstAnimal = 6;
 
