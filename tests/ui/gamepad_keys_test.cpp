@@ -150,4 +150,5 @@ TEST(GamepadKeys, FirstButtonSwitchesToGamepadNavigationAndAKeyboardKeyBack)
     QCoreApplication::sendEvent(&window, &typed);
     EXPECT_TRUE(mode->keyboardNavigation());
     EXPECT_FALSE(mode->gamepadNavigation());
+    mode->setKeyboardNavigation(false);
 }
