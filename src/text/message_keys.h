@@ -43,6 +43,9 @@
     X(errSyncUnreachable) \
     X(errSyncReply) \
     X(errTmdbConnect) \
+    X(errTmdbSecureConnection) \
+    X(errTmdbRequestLimit) \
+    X(errTmdbUnavailable) \
     X(errIncompleteCatalog) \
     X(errCredentialsRejected) \
     X(errCrossServer) \

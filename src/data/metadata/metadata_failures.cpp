@@ -6,12 +6,12 @@ namespace metadata_failures {
 
 QString secureConnection()
 {
-    return QStringLiteral("TMDB secure connection failed. Check this device's date, time, and network certificates.");
+    return S().errTmdbSecureConnection;
 }
 
 QString requestLimit()
 {
-    return QStringLiteral("TMDB request limit reached. Try again later.");
+    return S().errTmdbRequestLimit;
 }
 
 QString connect()
@@ -21,7 +21,7 @@ QString connect()
 
 QString unavailable()
 {
-    return QStringLiteral("TMDB information is unavailable. Provider details are still shown.");
+    return S().errTmdbUnavailable;
 }
 
 namespace {
