@@ -17,7 +17,11 @@
 #include "data/providers/provider_throttle.h"
 #include "data/providers/request_gate.h"
 #include "core/system_clock.h"
+#include "core/config.h"
+#include "data/sync/supabase_sync_api.h"
 #include "data/guide/xmltv_client.h"
+#include "data/metadata/metadata_client.h"
+#include "data/metadata/metadata_repository.h"
 #include "data/providers/xtream_client.h"
 
 #include <QDir>
@@ -45,6 +49,12 @@ struct Services::Owned {
     std::unique_ptr<ActivePlaylistStore> activePlaylist;
     std::unique_ptr<SortPreferencesStore> sortPreferences;
     std::unique_ptr<ProfileSettingsStore> profileSettings;
+    std::unique_ptr<MetadataSettingsStore> metadataSettings;
+    std::unique_ptr<MetadataServerClient> metadataClient;
+    std::unique_ptr<MetadataRepository> metadata;
+    std::unique_ptr<SealedSessionStore> syncSessions;
+    std::unique_ptr<IoJsonTransport> syncTransport;
+    std::unique_ptr<SupabaseSyncApi> syncApi;
 };
 
 QString Services::dataDirectory()
@@ -69,6 +79,8 @@ Services::Services(std::unique_ptr<Owned> owned)
       xtream(*owned->xtream),
       m3u(*owned->m3u),
       xmltv(*owned->xmltv),
+      metadata(*owned->metadata),
+      syncApi(*owned->syncApi),
       transport(owned->transport),
       directory(owned->dataDirectory),
       owned_(std::move(owned))
@@ -125,5 +137,17 @@ QCoro::Task<std::unique_ptr<Services>> Services::create(ServicesOptions options)
     owned->activePlaylist = std::make_unique<ActivePlaylistStore>(keyValues);
     owned->sortPreferences = std::make_unique<SortPreferencesStore>(keyValues);
     owned->profileSettings = std::make_unique<ProfileSettingsStore>(keyValues);
+    // metadata: settings, client over the gate and transport, repository (with the filmographies)
+    owned->metadataSettings = options.metadataUrl ? std::make_unique<MetadataSettingsStore>(*options.metadataUrl)
+                                                  : std::make_unique<MetadataSettingsStore>();
+    owned->metadataClient = std::make_unique<MetadataServerClient>(*owned->requestGate, owned->transport,
+                                                                   owned->metadataSettings->baseUrl());
+    owned->metadata =
+        std::make_unique<MetadataRepository>(*owned->database, *owned->metadataSettings, *owned->metadataClient);
+    // sync: empty build settings leave it unconfigured
+    owned->syncSessions = std::make_unique<SealedSessionStore>(keyValues, *owned->cipher);
+    owned->syncTransport = std::make_unique<IoJsonTransport>();
+    const SyncApiSettings sync = options.sync.value_or(SyncApiSettings{AppConfig::syncUrl(), AppConfig::syncPublishableKey()});
+    owned->syncApi = std::make_unique<SupabaseSyncApi>(sync, *owned->syncSessions, owned->syncTransport->function());
     co_return std::unique_ptr<Services>(new Services(std::move(owned)));
 }

@@ -25,6 +25,9 @@ class ProviderRequestGate;
 class HttpXtreamClient;
 class M3uClient;
 class XmlTvClient;
+class MetadataRepository;
+class MetadataServerClient;
+class SupabaseSyncApi;
 struct ServicesOptions;
 
 class Services {
@@ -63,6 +66,11 @@ public:
     // M3U playlists as a provider; the playlist repository gives it its snapshot store.
     M3uClient& m3u;
     XmlTvClient& xmltv;
+    // Title metadata, filmographies and related titles (metadata.filmographies()); people search
+    // asks metadata.people(), which is none when the build switched metadata off.
+    MetadataRepository& metadata;
+    // The sync backend's client; it keeps the signed-in session sealed in the key-value store.
+    SupabaseSyncApi& syncApi;
     // How every provider, guide and metadata request travels.
     const HttpTransport& transport;
     // The directory the container was built over.

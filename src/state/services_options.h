@@ -7,8 +7,10 @@
 #include "data/m3u/m3u_client.h"
 #include "data/providers/http.h"
 #include "data/providers/request_gate.h"
+#include "data/sync/supabase_sync_api.h"
 
 #include <QString>
+#include <optional>
 
 class SystemClock;
 
@@ -22,4 +24,8 @@ struct ServicesOptions {
     HttpTransport transport;
     ProviderRequestPolicy requestPolicy;
     M3uClientLimits m3uLimits;
+    // The metadata service's base URL instead of the build setting ("" switches metadata off).
+    std::optional<QString> metadataUrl;
+    // The sync backend; none: the build settings.
+    std::optional<SyncApiSettings> sync;
 };

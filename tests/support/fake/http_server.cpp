@@ -196,6 +196,11 @@ void HttpTestServer::readRequest(Connection* connection)
         if (colon > 0)
             request.headers.insert(lines[i].left(colon).trimmed().toLower(), lines[i].mid(colon + 1).trimmed());
     }
+    // a request with a body is answered once all of it arrived
+    const qint64 bodyLength = request.headers.value("content-length").toLongLong();
+    if (connection->buffer.size() < end + 4 + bodyLength)
+        return;
+    request.body = connection->buffer.mid(end + 4, bodyLength);
     request.receivedAtMs = clock_.elapsed();
     connection->answered = true;
     connection->counted = true;

@@ -26,6 +26,7 @@ struct ServedRequest {
     QUrlQuery query;
     QByteArray target;  // as sent
     QMap<QByteArray, QByteArray> headers;  // names in lower case
+    QByteArray body;  // as long as Content-Length says
     qint64 receivedAtMs = 0;  // since the server started
 
     QString queryValue(const QString& name) const { return query.queryItemValue(name, QUrl::FullyDecoded); }
