@@ -7,7 +7,8 @@
 // "memory_growth_mb" is the peak resident memory of the browse session above what the import left,
 // split into the catalog reader's movie snapshot (its peak while read, what it keeps) and the peak of
 // what browsing built over it.
-// The baseline "resort_*" figures filter the snapshot and sort the result again on every request.
+// "first_browse_step_baseline_ms" is SQLite stepping the snapshot's query with no row built, after
+// the first browse. The baseline "resort_*" figures filter the snapshot and sort the result again on every request.
 
 #include "bench_commands.h"
 #include "bench_memory.h"
@@ -15,6 +16,8 @@
 
 #include "data/browsing/browsing_repository.h"
 #include "data/playlists/playlist_repository.h"
+#include "data/playlists/summary_rows.h"
+#include "data/storage/database.h"
 #include "data/profiles/user_repository.h"
 #include "support/event_loop.h"
 #include "support/fake/fake_provider.h"
@@ -154,6 +157,18 @@ BenchResult runBrowseBench(const QStringList& args)
         .add(QStringLiteral("first_browse_views_ms"), qRound((firstMs - snapshotMs) * 100) / 100.0);
     require(firstResult.size() == BrowseCatalog::movies,
             QStringLiteral("the movie library holds %1 titles").arg(firstResult.size()));
+
+    // the baseline of the snapshot read: SQLite stepping its query, no row built
+    QElapsedTimer stepping;
+    stepping.start();
+    auto& statement = services->database.connection().cached(libraryTitlesSql());
+    statement.bindAll(playlistId, code(Library::MOVIES));
+    int stepped = 0;
+    while (statement.step())
+        ++stepped;
+    statement.reset();
+    extras.add(QStringLiteral("first_browse_step_baseline_ms"), qRound(elapsedMs(stepping) * 100) / 100.0);
+    require(stepped == BrowseCatalog::movies, QStringLiteral("the snapshot query steps %1 rows").arg(stepped));
 
     // a profile with 2 000 favorites and 5 000 watched movies
     const Profile profile = runTask(services->users.saveProfile(std::nullopt, QStringLiteral("Bench"), 0));

@@ -2,6 +2,7 @@
 
 #include "data/browsing/sorting.h"
 #include "data/playlists/playlist_meta.h"
+#include "data/playlists/summary_rows.h"
 #include "data/storage/database.h"
 
 CatalogReader::CatalogReader(AppDatabase& database) : database_(database)
@@ -28,10 +29,8 @@ SummarySnapshot CatalogReader::summaries(const QString& playlistId, Library libr
     auto found = summaries_.constFind(key);
     if (found != summaries_.constEnd())
         return *found;
-    auto rows = database_.connection().query("SELECT * FROM items WHERE playlistId = ? AND library = ? AND "
-                                             "parentId IS NULL ORDER BY sortOrder, id",
-                                             itemRow, playlistId, name(library));
-    SummarySnapshot snapshot = std::make_shared<const std::vector<ItemRow>>(std::move(rows));
+    SummarySnapshot snapshot = std::make_shared<const std::vector<ItemRow>>(
+        readLibraryTitles(database_.connection(), playlistId, library));
     summaries_.insert(key, snapshot);
     return snapshot;
 }

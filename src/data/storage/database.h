@@ -15,7 +15,7 @@ class WalCheckpointer;
 
 class AppDatabase {
 public:
-    static constexpr int currentVersion = 6;
+    static constexpr int currentVersion = 7;
 
     // Opens or creates the file, applies the connection settings and brings the schema to the
     // current version. Raises StorageError; a failed migration step leaves the last completed version.

@@ -66,6 +66,10 @@ const std::array<Step, AppDatabase::currentVersion>& migrationSteps()
             "ALTER TABLE items ADD COLUMN \"cast\" TEXT DEFAULT NULL",
             "ALTER TABLE items ADD COLUMN director TEXT DEFAULT NULL",
         },
+        {
+            // a library's top-level titles in provider order, read without sorting the library
+            "CREATE INDEX items_top ON items (playlistId, library, sortOrder, id) WHERE parentId IS NULL",
+        },
     }};
     return steps;
 }

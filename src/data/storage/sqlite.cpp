@@ -167,6 +167,12 @@ double SqlStatement::columnReal(int column) const
     return sqlite3_column_double(stmt_, column);
 }
 
+QString SqlStatement::columnText(int column) const
+{
+    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return QString::fromUtf8(data, sqlite3_column_bytes(stmt_, column));
+}
+
 bool SqlRow::isNull(const char* column) const
 {
     return sqlite3_column_type(statement_.stmt_, index(column)) == SQLITE_NULL;
@@ -174,9 +180,7 @@ bool SqlRow::isNull(const char* column) const
 
 QString SqlRow::text(const char* column) const
 {
-    const int i = index(column);
-    const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(statement_.stmt_, i));
-    return QString::fromUtf8(data, sqlite3_column_bytes(statement_.stmt_, i));
+    return statement_.columnText(index(column));
 }
 
 std::optional<QString> SqlRow::optText(const char* column) const

@@ -71,6 +71,8 @@ public:
     std::string_view columnUtf8(int column) const;
     qint64 columnInteger(int column) const;
     double columnReal(int column) const;
+    // The column's text as SqlRow::text() gives it: a null string for NULL.
+    QString columnText(int column) const;
 
 private:
     friend class SqlRow;

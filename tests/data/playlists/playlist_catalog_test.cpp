@@ -4,6 +4,9 @@
 #include "data/browsing/sorting.h"
 #include "data/sync/sync_journal.h"
 #include "playlist_env.h"
+#include "support/temp_data_dir.h"
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -247,4 +250,71 @@ TEST(PlaylistQueries, SortAvailabilityTellsWhichValuesAnyTitleHas)
             env.database->putMeta(QStringLiteral("sort-fields-v1:") + playlistA, QStringLiteral("yes"), false);
         EXPECT_EQ(runTask(env.playlists.sortAvailability(playlistA, Library::MOVIES)), c.expected) << c.name;
     }
+}
+
+TEST(PlaylistQueries, SummariesOfAnUpgradedFileHoldEveryFieldInProviderOrder)
+{
+    TempDataDir dir;
+    const QString path = dir.file(QStringLiteral("olva.db"));
+    {
+        // the file as the release before the provider-order index left it
+        auto old = AppDatabase::open(path);
+        old->connection().exec("DROP INDEX items_top");
+        old->connection().exec("PRAGMA user_version = 6");
+    }
+    auto db = AppDatabase::open(path);
+    ASSERT_EQ(schemaVersion(db->connection()), AppDatabase::currentVersion);
+
+    const QString movies = categoryId(playlistA, Library::MOVIES, 0);
+    ItemRow full = title(playlistA, Library::MOVIES, QStringLiteral("full"), 5, categoryId(playlistA, Library::MOVIES, 1));
+    full.subtitle = QStringLiteral("Sous-titre");
+    full.description = QStringLiteral("Ein Film über \u00e9t\u00e9s 😀");
+    full.artworkUrl = QStringLiteral("http://art/1.jpg");
+    full.extension = QStringLiteral("mkv");
+    full.detailSync = 77;
+    full.epgChannelId = QStringLiteral("");
+    full.added = 1'700'000'000;
+    full.year = 1999;
+    full.rating = 7.25;
+    full.tmdbId = 603;
+    full.genre = QStringLiteral("Action, Sci-Fi");
+    full.cast = QStringLiteral("A, B");
+    full.director = QStringLiteral("C");
+    // equal sortOrder: the id decides, byte by byte as stored ("B" < "a" < "aaaa…:full" < "b" < "é")
+    std::vector<ItemRow> stored{full};
+    for (const char* id : {"b", "\u00e9", "a", "B"}) {
+        ItemRow row = title(playlistA, Library::MOVIES, QString::fromUtf8(id), 5, movies);
+        row.id = QString::fromUtf8(id);
+        stored.push_back(row);
+    }
+    stored.push_back(title(playlistA, Library::MOVIES, QStringLiteral("first"), -3, movies));
+    const ItemRow series = title(playlistA, Library::SERIES, QStringLiteral("9"), 0, categoryId(playlistA, Library::SERIES, 0));
+    stored.push_back(series);
+    stored.push_back(episode(series, QStringLiteral("91"), 0, QStringLiteral("Pilot")));
+    stored.push_back(title(playlistB, Library::MOVIES, QStringLiteral("other"), 0, movies));
+    for (const auto& row : stored)
+        db->putItem(row);
+
+    const auto ids = [](const std::vector<ItemRow>& rows) {
+        std::vector<QString> result;
+        for (const auto& row : rows)
+            result.push_back(row.id);
+        return result;
+    };
+    CatalogReader reader(*db);
+    const SummarySnapshot snapshot = reader.summaries(playlistA, Library::MOVIES);
+    EXPECT_EQ(ids(*snapshot), (std::vector<QString>{catalogId(playlistA, ContentKind::MOVIE, QStringLiteral("first")),
+                                                    QStringLiteral("B"), QStringLiteral("a"),
+                                                    catalogId(playlistA, ContentKind::MOVIE, QStringLiteral("full")),
+                                                    QStringLiteral("b"), QStringLiteral("\u00e9")}));
+    // the rows are those a plain read of every column gives
+    EXPECT_EQ(*snapshot, db->connection().query("SELECT * FROM items WHERE playlistId = ? AND library = 'MOVIES' AND "
+                                                "parentId IS NULL ORDER BY sortOrder, id",
+                                                itemRow, playlistA));
+    const auto fullRead = std::find_if(snapshot->begin(), snapshot->end(), [&](const ItemRow& row) { return row.id == full.id; });
+    ASSERT_NE(fullRead, snapshot->end());
+    EXPECT_EQ(*fullRead, full);
+    const auto seriesRead = reader.summaries(playlistA, Library::SERIES);
+    ASSERT_EQ(seriesRead->size(), 1u) << "episodes are not top-level titles";
+    EXPECT_EQ(seriesRead->front(), series);
 }

@@ -85,11 +85,11 @@ TEST_F(DatabaseTest, NewFileReachesCurrentSchema)
 {
     auto db = AppDatabase::open(path);
     auto& c = db->connection();
-    EXPECT_EQ(schemaVersion(c), 6);
+    EXPECT_EQ(schemaVersion(c), 7);
     EXPECT_EQ(names(c, "table"), (std::set<QString>{"playlists", "categories", "items", "progress", "favorites",
                                                     "programmes", "guideStatus", "meta", "kv", "downloads"}));
     EXPECT_EQ(names(c, "index"),
-              (std::set<QString>{"categories_library", "items_library", "items_parent", "progress_playlist",
+              (std::set<QString>{"categories_library", "items_library", "items_parent", "items_top", "progress_playlist",
                                  "favorites_playlist", "downloads_playlist", "downloads_parent"}));
     EXPECT_EQ(columns(c, "items"),
               (std::vector<QString>{"id", "playlistId", "categoryId", "library", "remoteId", "kind", "title", "subtitle",
@@ -111,7 +111,7 @@ TEST_F(DatabaseTest, VersionThreeFileGetsOnlyTheLaterSteps)
                     QString("Old"), QString("http://old"), QString("sealed"));
     }
     auto db = AppDatabase::open(path);
-    EXPECT_EQ(schemaVersion(db->connection()), 6);
+    EXPECT_EQ(schemaVersion(db->connection()), 7);
     const auto playlists = db->allPlaylists();
     ASSERT_EQ(playlists.size(), 1u);
     EXPECT_EQ(playlists[0].type, PlaylistType::xtream);
@@ -131,7 +131,7 @@ TEST_F(DatabaseTest, FailingStepKeepsEarlierVersionAndIsRetried)
         check.exec("ALTER TABLE items DROP COLUMN tmdbId");
     }
     auto db = AppDatabase::open(path);
-    EXPECT_EQ(schemaVersion(db->connection()), 6);
+    EXPECT_EQ(schemaVersion(db->connection()), 7);
 }
 
 TEST_F(DatabaseTest, NewerFileOpensUnchanged)

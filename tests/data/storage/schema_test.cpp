@@ -73,6 +73,7 @@ const std::map<QString, QString> expectedIndexes{
     {"categories_library", "categories(playlistId, library)"},
     {"items_library", "items(playlistId, library)"},
     {"items_parent", "items(parentId)"},
+    {"items_top", "items(playlistId, library, sortOrder, id) WHERE parentId IS NULL"},
     {"progress_playlist", "progress(playlistId)"},
     {"favorites_playlist", "favorites(playlistId)"},
     {"downloads_playlist", "downloads(playlistId)"},
@@ -114,6 +115,12 @@ TEST(Schema, EveryTableHasItsColumnsKeysAndIndexes)
                                               [](const SqlRow& row) { return row.text("name"); }, index))
             columns << column;
         indexes[index] = table + QLatin1Char('(') + columns.join(QStringLiteral(", ")) + QLatin1Char(')');
+        // a partial index covers only the rows of its condition
+        const auto sql = db.queryOne("SELECT sql FROM sqlite_master WHERE type = 'index' AND name = ?",
+                                     [](const SqlRow& row) { return row.text("sql"); }, index);
+        const qsizetype where = sql ? sql->indexOf(QStringLiteral(" WHERE ")) : -1;
+        if (where >= 0)
+            indexes[index] += sql->mid(where);
     }
     EXPECT_EQ(indexes, expectedIndexes);
 }
@@ -134,7 +141,7 @@ TEST(Schema, TheConnectionIsSetUpAsTheFileNeeds)
         bool perFile;
     } expectations[] = {
         {"journal_mode", "wal", true},
-        {"user_version", "6", true},
+        {"user_version", "7", true},
         {"synchronous", "1", false},  // NORMAL
         {"foreign_keys", "0", false},
     };
