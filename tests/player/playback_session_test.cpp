@@ -73,7 +73,9 @@ void expectFullPlayback(PlaybackSession& session, const QString& url)
     EXPECT_GE(audio[0].channels.value_or(0), 1);
     ASSERT_EQ(session.subtitleTracks().size(), 1);
     EXPECT_EQ(session.subtitleTracks()[0].language, "eng");
-    EXPECT_EQ(session.audioTrack(), audio[0].id);
+    // mpv announces the selected track after the track list; under load the two arrive apart
+    EXPECT_TRUE(processEventsUntil([&] { return session.audioTrack() == audio[0].id; }, playerWaitMs))
+        << session.audioTrack().toStdString();
 
     ASSERT_TRUE(processEventsUntil([&] { return session.position() > 300; }, playerWaitMs));
 
