@@ -20,55 +20,30 @@
 #include "data/storage/database.h"
 #include "data/profiles/user_repository.h"
 #include "support/event_loop.h"
-#include "support/fake/fake_provider.h"
+#include "provider_thread.h"
 #include "support/test_services.h"
 
 #include <QElapsedTimer>
-#include <QThread>
 #include <algorithm>
 
 namespace {
 
 // The fake provider answers the catalog from a thread of its own, so serving is not counted as browsing.
-class CatalogServer {
-public:
-    explicit CatalogServer(const BrowseCatalog& catalog)
-    {
-        thread_.start();
-        context_ = new QObject;
-        context_->moveToThread(&thread_);
-        QMetaObject::invokeMethod(
-            context_,
-            [this, &catalog] {
-                provider_ = std::make_unique<FakeProvider>();
-                const std::pair<const char*, const QByteArray*> routes[] = {
-                    {"get_live_categories", &catalog.liveCategoriesJson}, {"get_live_streams", &catalog.liveStreamsJson},
-                    {"get_vod_categories", &catalog.movieCategoriesJson}, {"get_vod_streams", &catalog.movieStreamsJson},
-                    {"get_series_categories", &catalog.seriesCategoriesJson}, {"get_series", &catalog.seriesJson}};
-                for (const auto& [route, body] : routes) {
-                    ServerReply reply;
-                    reply.headers = {{"Content-Type", "application/json"}};
-                    reply.body = *body;
-                    provider_->script(QLatin1String(route), reply);
-                }
-            },
-            Qt::BlockingQueuedConnection);
+std::unique_ptr<FakeProvider> catalogProvider(const BrowseCatalog& catalog)
+{
+    auto provider = std::make_unique<FakeProvider>();
+    const std::pair<const char*, const QByteArray*> routes[] = {
+        {"get_live_categories", &catalog.liveCategoriesJson}, {"get_live_streams", &catalog.liveStreamsJson},
+        {"get_vod_categories", &catalog.movieCategoriesJson}, {"get_vod_streams", &catalog.movieStreamsJson},
+        {"get_series_categories", &catalog.seriesCategoriesJson}, {"get_series", &catalog.seriesJson}};
+    for (const auto& [route, body] : routes) {
+        ServerReply reply;
+        reply.headers = {{"Content-Type", "application/json"}};
+        reply.body = *body;
+        provider->script(QLatin1String(route), reply);
     }
-    ~CatalogServer()
-    {
-        QMetaObject::invokeMethod(
-            context_, [this] { provider_.reset(); }, Qt::BlockingQueuedConnection);
-        context_->deleteLater();
-        thread_.quit();
-        thread_.wait();
-    }
-    FakeProvider& provider() { return *provider_; }
-
-private:
-    QThread thread_;
-    QObject* context_ = nullptr;
-    std::unique_ptr<FakeProvider> provider_;
-};
+    return provider;
+}
 
 double elapsedMs(const QElapsedTimer& timer)
 {
@@ -123,7 +98,7 @@ BenchResult runBrowseBench(const QStringList& args)
         throw BenchUsageError();
 
     const BrowseCatalog catalog = BrowseCatalog::generate();
-    CatalogServer server(catalog);
+    ProviderThread server([&catalog] { return catalogProvider(catalog); });
     TestServices services({}, std::nullopt);
     BenchExtras extras;
     const BenchMeter meter;

@@ -8,39 +8,9 @@
 #include "bench_commands.h"
 #include "import_bench.h"
 
-#include "support/fake/fake_provider.h"
-
-#include <QThread>
+#include "provider_thread.h"
 
 namespace {
-
-// The fake provider answers from a thread of its own, so its work is not counted as the import's.
-class ProviderThread {
-public:
-    explicit ProviderThread(CatalogSize size)
-    {
-        thread_.start();
-        context_ = new QObject;
-        context_->moveToThread(&thread_);
-        QMetaObject::invokeMethod(
-            context_, [this, size] { provider_ = std::make_unique<FakeProvider>(CatalogGenerator(size)); },
-            Qt::BlockingQueuedConnection);
-    }
-    ~ProviderThread()
-    {
-        QMetaObject::invokeMethod(
-            context_, [this] { provider_.reset(); }, Qt::BlockingQueuedConnection);
-        context_->deleteLater();
-        thread_.quit();
-        thread_.wait();
-    }
-    FakeProvider& provider() { return *provider_; }
-
-private:
-    QThread thread_;
-    QObject* context_ = nullptr;
-    std::unique_ptr<FakeProvider> provider_;
-};
 
 CatalogSize catalogSize(const QStringList& args)
 {
@@ -80,7 +50,8 @@ BenchResult runImportXtream(const QStringList& args)
         ImportBenchEnv env(source.pacing());
         return timedAdd(env, source);
     }
-    ProviderThread server(catalogSize(args));
+    const CatalogSize size = catalogSize(args);
+    ProviderThread server([&size] { return std::make_unique<FakeProvider>(CatalogGenerator(size)); });
     FakeProvider& provider = server.provider();
     ImportSource source{{}, QStringLiteral("fake provider")};
     source.input = PlaylistInput{QStringLiteral("Bench"), provider.baseUrl(), provider.username, provider.password,

@@ -19,15 +19,7 @@ int main(int argc, char** argv)
     const bool small = arguments.contains(QStringLiteral("small"));
 
     // the sample provider's catalog sizes, so that every title is known
-    CatalogSize size;
-    if (!small) {
-        size.channels = 2000;
-        size.movies = 3000;
-        size.series = 300;
-        size.seasons = 3;
-        size.episodesPerSeason = 6;
-        size.categories = 12;
-    }
+    const CatalogSize size = small ? CatalogSize{} : CatalogSize::sample();
     FakeMetadataService service(FakeMetadataCatalog::matching(CatalogGenerator(size, 7)), QHostAddress::LocalHost, port);
     if (service.server().port() == 0) {
         std::fprintf(stderr, "cannot listen on 127.0.0.1:%u\n", port);

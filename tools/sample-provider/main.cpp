@@ -88,17 +88,7 @@ int main(int argc, char** argv)
     if (videos.isEmpty())
         std::fprintf(stderr, "ffmpeg is missing or failed: streams will answer 404\n");
 
-    CatalogSize size;
-    if (small) {
-        size = CatalogSize{};
-    } else {
-        size.channels = 2000;
-        size.movies = 3000;
-        size.series = 300;
-        size.seasons = 3;
-        size.episodesPerSeason = 6;
-        size.categories = 12;
-    }
+    const CatalogSize size = small ? CatalogSize{} : CatalogSize::sample();
     const QString base = QStringLiteral("http://127.0.0.1:%1/").arg(port);
     FakeProvider provider(CatalogGenerator(size, 7, base), QHostAddress::LocalHost, port);
     if (provider.server().port() == 0) {

@@ -1,6 +1,7 @@
 #include "metadata_env.h"
 
 #include "text/message_table.h"
+#include "support/fake/plain_text_peer.h"
 
 #include <QJsonArray>
 #include <QTcpServer>
@@ -13,27 +14,6 @@ using Misbehaviour = FakeMetadataService::Misbehaviour;
 namespace {
 
 const CatalogItem matrix = catalogItem(u"m1"_s, u"The Matrix (1999)"_s);
-
-// A server that answers a TLS handshake with plain text.
-class PlainTextPeer {
-public:
-    PlainTextPeer()
-    {
-        server_.listen(QHostAddress::LocalHost);
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            auto* socket = server_.nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                socket->readAll();
-                socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
-                socket->disconnectFromHost();
-            });
-        });
-    }
-    QString httpsUrl() const { return u"https://127.0.0.1:%1"_s.arg(server_.serverPort()); }
-
-private:
-    QTcpServer server_;
-};
 
 QString closedPortUrl()
 {

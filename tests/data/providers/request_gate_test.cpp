@@ -6,6 +6,7 @@
 #include "support/fake/http_server.h"
 #include "support/fake/tls_peer.h"
 #include "text/message_table.h"
+#include "support/fake/plain_text_peer.h"
 
 #include <QElapsedTimer>
 #include <QTcpServer>
@@ -59,26 +60,6 @@ QCoro::Task<void> both(QCoro::Task<void> first, QCoro::Task<void> second)
     co_await first;
     co_await second;
 }
-
-// A server that answers a TLS handshake with plain text.
-class PlainTextPeer {
-public:
-    PlainTextPeer()
-    {
-        server_.listen(QHostAddress::LocalHost);
-        QObject::connect(&server_, &QTcpServer::newConnection, [this] {
-            auto* socket = server_.nextPendingConnection();
-            QObject::connect(socket, &QTcpSocket::readyRead, socket, [socket] {
-                socket->write("HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\n\r\n");
-                socket->disconnectFromHost();
-            });
-        });
-    }
-    QString httpsUrl() const { return QStringLiteral("https://127.0.0.1:%1/").arg(server_.serverPort()); }
-
-private:
-    QTcpServer server_;
-};
 
 ServerReply slowly(ServerReply reply)
 {
@@ -226,7 +207,7 @@ TEST(RequestGate, SecureConnectionFailureRecordsNoPause)
 {
     ProviderEnv env;
     PlainTextPeer peer;
-    const QString url = peer.httpsUrl();
+    const QString url = peer.httpsUrl() + u'/';
     for (int attempt = 0; attempt < 2; ++attempt) {
         const auto outcome = get(env, url);
         ASSERT_TRUE(outcome.failure);
@@ -249,7 +230,7 @@ TEST(RequestGate, RedirectsStayOnTheHostAndSchemeUnlessAllowed)
         if (request.path == "/final")
             return ServerReply::text("here");
         if (request.path == "/secure")
-            return ServerReply::redirect(peer.httpsUrl());
+            return ServerReply::redirect(peer.httpsUrl() + u'/');
         return ServerReply::redirect(target.baseUrl());
     });
 

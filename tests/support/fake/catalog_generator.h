@@ -18,6 +18,19 @@ struct CatalogSize {
     int categories = 3;       // per library
     int guideHoursBack = 6;   // programmes from this many hours ago ...
     int guideHoursAhead = 24; // ... to this many hours ahead, one an hour
+
+    // The catalog of `make demo`: its sample provider and its metadata service must agree.
+    static CatalogSize sample()
+    {
+        CatalogSize size;
+        size.channels = 2000;
+        size.movies = 3000;
+        size.series = 300;
+        size.seasons = 3;
+        size.episodesPerSeason = 6;
+        size.categories = 12;
+        return size;
+    }
 };
 
 class CatalogGenerator {
