@@ -1,7 +1,8 @@
 // pair-approve: the approving device of a pairing, on the command line.
 //
-//   pair-approve --url http://127.0.0.1:PORT --key sb_publishable_… --email me@example.test \
+//   pair-approve --url http://127.0.0.1:PORT --key sb_publishable_… --email me@example.test
 //                --user-code ABCD-2345 [--sealed-keys BASE64] [--deny] [--code 123456 | --mailbox]
+//   (one command line)
 //
 // Without --code it asks the backend to e-mail a code and reads it from the local stack's test
 // mailbox (--mailbox) or from standard input. Prints the backend's answer as JSON; exits 0 when
