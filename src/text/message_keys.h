@@ -46,6 +46,9 @@
     X(errTmdbSecureConnection) \
     X(errTmdbRequestLimit) \
     X(errTmdbUnavailable) \
+    X(pairUnavailable) \
+    X(pairExpiredTitle) \
+    X(syncUnavailable) \
     X(errIncompleteCatalog) \
     X(errCredentialsRejected) \
     X(errCrossServer) \

@@ -45,8 +45,6 @@
     X(syncForgotTitle) \
     X(syncForgotBody) \
     X(syncErase) \
-    X(pairUnavailable) \
-    X(pairExpiredTitle) \
     X(pairPhoneTitle) \
     X(pairPhoneScan) \
     X(pairPhoneWaiting) \
@@ -65,7 +63,6 @@
     X(syncSignOut) \
     X(syncSignOutTitle) \
     X(syncSignOutBody) \
-    X(syncUnavailable) \
     X(profiles) \
     X(profileName) \
     X(createAProfile) \

@@ -1,11 +1,11 @@
 #include "data/sync/sync_error.h"
 
-#include "text/screen_table.h"
+#include "text/message_table.h"
 
 SyncError SyncError::notConfigured()
 {
     // the settings screen shows the same text when sync is missing from the build
-    return {SyncErrorKind::config, screenStrings().syncUnavailable};
+    return {SyncErrorKind::config, S().syncUnavailable};
 }
 
 SyncError SyncError::timedOut()
@@ -40,12 +40,12 @@ SyncError SyncError::server(QString message)
 
 SyncError SyncError::pairingExpired()
 {
-    return {SyncErrorKind::code, screenStrings().pairExpiredTitle};
+    return {SyncErrorKind::code, S().pairExpiredTitle};
 }
 
 SyncError SyncError::pairingUnavailable()
 {
-    return {SyncErrorKind::server, screenStrings().pairUnavailable};
+    return {SyncErrorKind::server, S().pairUnavailable};
 }
 
 const char* syncErrorKindName(SyncErrorKind kind)

@@ -4,7 +4,6 @@
 
 #include "data/sync/sync_crypto.h"
 #include "text/message_table.h"
-#include "text/screen_table.h"
 
 #include <QFile>
 #include <QTcpServer>
@@ -123,7 +122,7 @@ TEST_F(SyncApiTest, RepliesWithWrongTypesInEveryMemberFailWithTheirMessage)
     EXPECT_EQ(syncFailureOf(api->pull(0)), badReply);
     EXPECT_EQ(runTask(api->push({{"verifier", "v"}})), std::nullopt);
     backend.script(answering("/functions/v1/", ServerReply::json(R"({"status":["approved"],"tokenHash":1})")));
-    EXPECT_EQ(syncFailureOf(api->pairPoll("d")), failure("server", screenStrings().pairUnavailable));
+    EXPECT_EQ(syncFailureOf(api->pairPoll("d")), failure("server", S().pairUnavailable));
     backend.script(answering("/functions/v1/",
                              ServerReply::json(R"({"status":"approved","tokenHash":1,"tokenType":[],"sealedKeys":{}})")));
     const PairPoll poll = runTask(api->pairPoll("d"));

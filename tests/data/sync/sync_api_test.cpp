@@ -3,7 +3,6 @@
 #include "core/config.h"
 #include "support/test_services.h"
 #include "text/message_table.h"
-#include "text/screen_table.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -38,7 +37,7 @@ TEST_F(SyncApiTest, BaseUrlLosesTrailingSlashesAndAnEmptyOneMeansNotConfigured)
     const auto unconfigured = clientFor(QStringLiteral("  "));
     EXPECT_FALSE(unconfigured->configured());
     EXPECT_TRUE(slashed->configured());
-    const SyncFailure notAvailable = failure("config", screenStrings().syncUnavailable);
+    const SyncFailure notAvailable = failure("config", S().syncUnavailable);
     EXPECT_EQ(syncFailureOf(unconfigured->sendCode(email)), notAvailable);
     EXPECT_EQ(syncFailureOf(unconfigured->verifyCode(email, "1")), notAvailable);
     EXPECT_EQ(syncFailureOf(unconfigured->keyParameters()), notAvailable);
@@ -91,7 +90,7 @@ TEST_F(SyncApiTest, CodeRequestsReportTheirRefusals)
     EXPECT_EQ(syncFailureOf(api->verifyCode(email, "1")), failure("server", S().errVerifyCode));
     EXPECT_EQ(syncFailureOf(api->verifyTokenHash("magiclink", "h")), failure("server", S().errVerifyCode));
     backend.script([](const ServedRequest&) { return ServerReply::json("{}", 401); });
-    EXPECT_EQ(syncFailureOf(api->verifyTokenHash("magiclink", "h")), failure("code", screenStrings().pairExpiredTitle));
+    EXPECT_EQ(syncFailureOf(api->verifyTokenHash("magiclink", "h")), failure("code", S().pairExpiredTitle));
 }
 
 TEST_F(SyncApiTest, RefreshesWithSixtyThousandMillisecondsLeftButNotWithOneMore)
@@ -373,7 +372,7 @@ TEST_F(SyncApiTest, PairingStartsPollsAndSignsInWithTheApproval)
     EXPECT_EQ(session.email, "phone@example.com");
     EXPECT_EQ(runTask(api->currentSession()), session);
     EXPECT_EQ(syncFailureOf(api->verifyTokenHash(*approved.tokenType, *approved.tokenHash)),
-              failure("code", screenStrings().pairExpiredTitle));
+              failure("code", S().pairExpiredTitle));
 }
 
 TEST_F(SyncApiTest, PairingRepliesThatCannotBeActedOn)
@@ -400,7 +399,7 @@ TEST_F(SyncApiTest, PairingRepliesThatCannotBeActedOn)
             EXPECT_EQ(start->interval, 5);
         }
     }
-    const SyncFailure unavailable = failure("server", screenStrings().pairUnavailable);
+    const SyncFailure unavailable = failure("server", S().pairUnavailable);
     for (const QByteArray& body : {QByteArray(R"({"status":5})"), QByteArray("[]"), QByteArray("not json")}) {
         backend.script([&](const ServedRequest&) { return ServerReply::json(body); });
         EXPECT_EQ(syncFailureOf(api->pairPoll("d")), unavailable) << body.toStdString();
