@@ -21,6 +21,7 @@ const std::vector<std::vector<std::string>> layers = {
     {"data/providers", "data/settings"},
     {"data/m3u"},
     {"data/playlists", "data/guide", "data/metadata", "player"},
+    {"data/downloads", "data/search", "data/refresh", "data/sync_engine"},
     {"state"},
     {"ui"},
     {"main"},
