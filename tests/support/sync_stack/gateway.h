@@ -80,7 +80,8 @@ private:
     void callProcedure(const GatewayRequest& request, const Caller& caller, const QString& name, Respond respond);
 
     // Functions (gateway_functions.cpp).
-    void forwardToFunction(const GatewayRequest& request, const QString& name, Respond respond);
+    // `path` is the function's name and anything below it ("metadata/v1/lookup").
+    void forwardToFunction(const GatewayRequest& request, const QString& path, Respond respond);
 
     GatewayOptions options_;
     QByteArray publishableKey_;
