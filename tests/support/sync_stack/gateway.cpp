@@ -69,7 +69,7 @@ Gateway::Gateway(const PgCluster& cluster, GatewayOptions options)
     threads_.setMaxThreadCount(options.workers + 2);
     server_ = std::make_unique<GatewayHttpServer>(
         [this](GatewayRequest request, Respond respond) { handle(std::move(request), std::move(respond)); },
-        options.maxBodyBytes);
+        options.maxBodyBytes, options.port);
 }
 
 Gateway::~Gateway()
