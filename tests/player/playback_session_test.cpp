@@ -266,6 +266,22 @@ TEST_F(PlaybackSessionTest, AnOpenThePlayerRefusesIsAFailure)
     EXPECT_TRUE(processEventsUntil([&] { return session->playing() && session->position() >= 1900; }, playerWaitMs));
 }
 
+TEST_F(PlaybackSessionTest, APlayerThatQuitIsAFailureAndRefusesLaterOpens)
+{
+    auto session = openReady();
+    session->open(media);
+    ASSERT_TRUE(processEventsUntil([&] { return session->playing(); }, playerWaitMs));
+    QSignalSpy errors(session.get(), &PlaybackSession::errorOccurred);
+    ASSERT_EQ(MpvCommand("quit").sendAsync(session->player()->handle(), 0), 0);
+    ASSERT_TRUE(processEventsUntil([&] { return errors.count() > 0; }, playerWaitMs));
+    EXPECT_FALSE(session->playing());
+
+    // the core still takes a loadfile after quitting and silently does nothing with it
+    session->open(media);
+    ASSERT_TRUE(processEventsUntil([&] { return errors.count() > 1; }, playerWaitMs));
+    EXPECT_FALSE(session->playing());
+}
+
 TEST_F(PlaybackSessionTest, AServerThatNeverAnswersTimesOut)
 {
     QTcpServer silent; // takes connections and never says a word
