@@ -146,7 +146,8 @@ TEST_F(MprisServiceTest, PropertiesAndSignalsFollowAPlayingSession)
     EXPECT_TRUE(widget.get("CanSeek").toBool());
     EXPECT_TRUE(widget.get("CanGoNext").toBool());
     EXPECT_FALSE(widget.get("CanGoPrevious").toBool());
-    EXPECT_GT(widget.get("Position").toLongLong(), 0);
+    ASSERT_TRUE(processEventsUntil([&] { return session->position() > 200; }, playerWaitMs));
+    EXPECT_GE(widget.get("Position").toLongLong(), 200'000);
 
     // the raise request reaches the window's owner
     widget.call("org.mpris.MediaPlayer2", "Raise");
