@@ -19,6 +19,7 @@
 #include "core/system_clock.h"
 #include "core/config.h"
 #include "data/sync/supabase_sync_api.h"
+#include "data/refresh/sync_scheduler.h"
 #include "data/guide/xmltv_client.h"
 #include "data/metadata/metadata_client.h"
 #include "data/metadata/metadata_repository.h"
@@ -49,6 +50,7 @@ struct Services::Owned {
     std::unique_ptr<ActivePlaylistStore> activePlaylist;
     std::unique_ptr<SortPreferencesStore> sortPreferences;
     std::unique_ptr<ProfileSettingsStore> profileSettings;
+    std::unique_ptr<SyncScheduler> scheduler;
     std::unique_ptr<MetadataSettingsStore> metadataSettings;
     std::unique_ptr<MetadataServerClient> metadataClient;
     std::unique_ptr<MetadataRepository> metadata;
@@ -80,6 +82,7 @@ Services::Services(std::unique_ptr<Owned> owned)
       m3u(*owned->m3u),
       xmltv(*owned->xmltv),
       metadata(*owned->metadata),
+      scheduler(*owned->scheduler),
       syncApi(*owned->syncApi),
       transport(owned->transport),
       directory(owned->dataDirectory),
@@ -137,6 +140,7 @@ QCoro::Task<std::unique_ptr<Services>> Services::create(ServicesOptions options)
     owned->activePlaylist = std::make_unique<ActivePlaylistStore>(keyValues);
     owned->sortPreferences = std::make_unique<SortPreferencesStore>(keyValues);
     owned->profileSettings = std::make_unique<ProfileSettingsStore>(keyValues);
+    owned->scheduler = std::make_unique<SyncScheduler>(*owned->playlists, *owned->guide);
     // metadata: settings, client over the gate and transport, repository (with the filmographies)
     owned->metadataSettings = options.metadataUrl ? std::make_unique<MetadataSettingsStore>(*options.metadataUrl)
                                                   : std::make_unique<MetadataSettingsStore>();
