@@ -29,6 +29,7 @@ class MetadataRepository;
 class MetadataServerClient;
 class SupabaseSyncApi;
 class SyncScheduler;
+class SyncEngine;
 struct ServicesOptions;
 
 class Services {
@@ -74,6 +75,9 @@ public:
     SyncScheduler& scheduler;
     // The sync backend's client; it keeps the signed-in session sealed in the key-value store.
     SupabaseSyncApi& syncApi;
+    // Keeps this device's profiles, playlists, favorites, progress and settings in step with the
+    // viewer's other devices; the change journal of every store and repository above.
+    SyncEngine& syncEngine;
     // How every provider, guide and metadata request travels.
     const HttpTransport& transport;
     // The directory the container was built over.
