@@ -2,6 +2,7 @@
 
 #include "data/sync/sync_session.h"
 #include "support/event_loop.h"
+#include "support/fake/fake_sync_backend.h"
 #include "sync_stack/sync_stack.h"
 
 #include <QUuid>
@@ -12,11 +13,22 @@ QString newAccountEmail()
     return "engine-" + QUuid::createUuid().toString(QUuid::Id128).left(12) + "@example.test";
 }
 
-Device::Device(SyncStack& stack, QString baseUrl) : stack_(stack), baseUrl_(std::move(baseUrl))
+Device::Device(SyncApiSettings settings, Mailbox mailbox, std::optional<qint64> wallStartMs)
+    : settings_(std::move(settings)), mailbox_(std::move(mailbox)), clock_(wallStartMs)
 {
-    if (baseUrl_.isEmpty())
-        baseUrl_ = stack_.baseUrl();
     open();
+}
+
+Device::Device(SyncStack& stack, QString baseUrl)
+    : Device(SyncApiSettings{baseUrl.isEmpty() ? stack.baseUrl() : baseUrl, QString::fromLatin1(stack.publishableKey())},
+             [&stack](const QString& email) { return stack.latestCode(email); })
+{
+}
+
+Device::Device(FakeSyncBackend& backend, std::optional<qint64> wallStartMs)
+    : Device(SyncApiSettings{backend.url(), QString::fromLatin1(FakeSyncBackend::publishableKey)},
+             [&backend](const QString& email) { return backend.codeFor(email); }, wallStartMs)
+{
 }
 
 Device::~Device()
@@ -31,7 +43,7 @@ void Device::open()
     options.dataDirectory = dir_.path();
     options.clock = &clock_;
     options.metadataUrl = QString();
-    options.sync = SyncApiSettings{baseUrl_, QString::fromLatin1(stack_.publishableKey())};
+    options.sync = settings_;
     services_ = runTask(Services::create(std::move(options)));
 }
 
@@ -67,7 +79,7 @@ void Device::signIn(const QString& email)
 {
     runTask(engine().sendCode(email));
     ASSERT_EQ(status().phase, SyncPhase::codeSent) << status().error.value_or("").toStdString();
-    runTask(engine().verifyCode(stack_.latestCode(email)));
+    runTask(engine().verifyCode(mailbox_(email)));
 }
 
 void Device::signInAs(const Device& other)

@@ -16,14 +16,23 @@
 #include "support/test_clock.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 class SyncStack;
+class FakeSyncBackend;
 
 class Device {
 public:
-    // `baseUrl` overrides the stack's address (a relay in front of it).
+    // The code e-mailed to an address.
+    using Mailbox = std::function<QString(const QString& email)>;
+
+    // On the stack; `baseUrl` overrides its address (a relay in front of it).
     explicit Device(SyncStack& stack, QString baseUrl = {});
+    // On the scripted backend; with a start time the wall clock is the test's.
+    explicit Device(FakeSyncBackend& backend, std::optional<qint64> wallStartMs = std::nullopt);
+    Device(SyncApiSettings settings, Mailbox mailbox, std::optional<qint64> wallStartMs = std::nullopt);
+    TestClock& clock() { return clock_; }
     ~Device();
 
     Services* operator->() const { return services_.get(); }
@@ -52,10 +61,10 @@ public:
 private:
     void open();
 
-    SyncStack& stack_;
-    QString baseUrl_;
+    SyncApiSettings settings_;
+    Mailbox mailbox_;
     QTemporaryDir dir_;
-    TestClock clock_{std::nullopt};
+    TestClock clock_;
     std::unique_ptr<Services> services_;
 };
 
