@@ -7,6 +7,7 @@
 #include "data/settings/profile_settings.h"
 #include "support/event_loop.h"
 #include "sync_devices.h"
+#include "tcp_relay.h"
 #include "sync_stack/sync_stack.h"
 #include "text/message_table.h"
 
@@ -193,4 +194,31 @@ TEST(SyncEngineOnTheBackend, ARunEndedBetweenPushAndAcknowledgementLosesAndRepea
                              {pair.email.toUtf8()})
                   .scalar(),
               "3");
+}
+
+TEST(SyncEngineOnTheBackend, AnOfflineBackendKeepsTheOutboxUntilItReturns)
+{
+    SyncStack& stack = SyncStack::shared();
+    TcpRelay relay(stack.gateway().port());
+    const QString email = newAccountEmail();
+    Device laptop(stack, relay.baseUrl());
+    laptop.signIn(email);
+    laptop.unlock(passphrase);
+    ASSERT_EQ(laptop.status().phase, SyncPhase::ready);
+
+    relay.goOffline();
+    const Profile kids = laptop.addProfile(QStringLiteral("Kids"));
+    laptop.sync();
+    EXPECT_EQ(laptop.status().phase, SyncPhase::ready);
+    EXPECT_TRUE(laptop.status().error.has_value());
+    EXPECT_TRUE(laptop.engine().outbox().contains(JournalKeys::profile(kids.id)));
+
+    relay.goOnline();
+    laptop.sync();
+    EXPECT_EQ(laptop.status().error, std::nullopt);
+    EXPECT_TRUE(laptop.engine().outbox().empty());
+    Device desktop(stack);
+    desktop.signInAs(laptop);
+    desktop.unlock(passphrase);
+    EXPECT_EQ(profileNames(desktop), std::vector<QString>{QStringLiteral("Kids")});
 }
