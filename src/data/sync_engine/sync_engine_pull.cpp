@@ -16,6 +16,18 @@
 #include "data/sync/sync_wire.h"
 #include "text/message_table.h"
 
+#include <qcoro/qcorotimer.h>
+
+namespace {
+// Rows applied between two turns of the event loop, so a page never holds it for long.
+constexpr int rowsPerTurn = 50;
+
+QCoro::Task<void> nextTurn()
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+}
+} // namespace
+
 QCoro::Task<void> SyncEngine::pull()
 {
     const Lifetime::Watch watch = lifetime_.watch();
@@ -193,7 +205,14 @@ QCoro::Task<void> SyncEngine::apply(SyncWire::PullPage page)
             parts_.importPlaylist(local);
     }
 
+    int applied = 0;
     for (const SyncWire::Progress& row : page.progress) {
+        if (++applied % rowsPerTurn == 0) {
+            auto turning = nextTurn();
+            co_await std::move(turning);
+            if (!watch.alive())
+                co_return;
+        }
         const QString playlist = state_.playlists.local(row.playlistId);
         const PlaybackProgress progress{state_.profiles.local(row.profileId), playlist,
                                         playlist + QLatin1Char(':') + row.contentRef, row.kind, row.positionMs,
@@ -205,6 +224,12 @@ QCoro::Task<void> SyncEngine::apply(SyncWire::PullPage page)
     }
 
     for (const SyncWire::Favorite& row : page.favorites) {
+        if (++applied % rowsPerTurn == 0) {
+            auto turning = nextTurn();
+            co_await std::move(turning);
+            if (!watch.alive())
+                co_return;
+        }
         const QString profile = state_.profiles.local(row.profileId);
         const QString playlist = state_.playlists.local(row.playlistId);
         const QString contentId = playlist + QLatin1Char(':') + row.contentRef;

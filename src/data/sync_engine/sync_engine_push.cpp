@@ -16,6 +16,7 @@
 #include "data/sync/sync_wire.h"
 
 #include <QJsonArray>
+#include <qcoro/qcorotimer.h>
 
 namespace {
 // The catalog id without its playlist prefix; none when it has no such prefix or nothing after it.
@@ -30,6 +31,14 @@ std::optional<QString> contentRef(const QString& contentId, const QString& playl
 QString favoriteSlot(const QString& profileId, const QString& contentId)
 {
     return profileId + QLatin1Char('\n') + contentId;
+}
+
+// Keys queued between two turns of the event loop during a full upload.
+constexpr int keysPerTurn = 1000;
+
+QCoro::Task<void> nextTurn()
+{
+    co_await QCoro::sleepFor(std::chrono::milliseconds(0));
 }
 } // namespace
 
@@ -50,10 +59,27 @@ QCoro::Task<void> SyncEngine::queueEverything()
         outbox_.add(JournalKeys::playlist(playlist.id), 0);
     auto reading = parts_.users.progress();
     const std::vector<PlaybackProgress> progress = co_await std::move(reading);
-    for (const PlaybackProgress& row : progress)
+    const Lifetime::Watch watch = lifetime_.watch();
+    int queued = 0;
+    for (const PlaybackProgress& row : progress) {
         outbox_.add(JournalKeys::progress(row.profileId, row.playlistId, row.contentId, row.kind), row.updatedAt);
-    for (const FavoriteRow& row : parts_.database.allFavorites())
+        if (++queued % keysPerTurn == 0) {
+            auto turning = nextTurn();
+            co_await std::move(turning);
+            if (!watch.alive())
+                co_return;
+        }
+    }
+    const std::vector<FavoriteRow> favorites = parts_.database.allFavorites();
+    for (const FavoriteRow& row : favorites) {
         outbox_.add(JournalKeys::favorite(row.profileId, row.playlistId, row.contentId, row.kind), row.createdAt);
+        if (++queued % keysPerTurn == 0) {
+            auto turning = nextTurn();
+            co_await std::move(turning);
+            if (!watch.alive())
+                co_return;
+        }
+    }
     if (parts_.activePlaylist.get())
         outbox_.add(JournalKeys::settings(), 0);
     outbox_.save(parts_.keyValues);

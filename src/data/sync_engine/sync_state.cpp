@@ -138,7 +138,7 @@ void Outbox::record(const QString& key, qint64 timestamp)
         found->timestamp = std::max(found->timestamp, timestamp);
         return;
     }
-    index_.insert(key, Slot{next_, timestamp});
+    index_.insert(key, Slot{next_, timestamp, QJsonDocument(QJsonArray{key}).toJson(QJsonDocument::Compact).mid(1).chopped(1)});
     order_.emplace(next_++, key);
 }
 
@@ -199,14 +199,16 @@ void Outbox::save(SqliteKeyValueStore& keyValues) const
 {
     // written by hand: QJsonObject would sort the keys
     QByteArray text = "{";
+    text.reserve(qsizetype(order_.size()) * 96);
     bool first = true;
     for (const auto& [sequence, key] : order_) {
         if (!first)
             text += ',';
         first = false;
-        text += QJsonDocument(QJsonArray{key}).toJson(QJsonDocument::Compact).mid(1).chopped(1);
+        const Slot& slot = *index_.constFind(key);
+        text += slot.quoted;
         text += ':';
-        text += QByteArray::number(index_.value(key).timestamp);
+        text += QByteArray::number(slot.timestamp);
     }
     text += '}';
     try {

@@ -77,6 +77,7 @@ private:
     struct Slot {
         quint64 sequence;
         qint64 timestamp;
+        QByteArray quoted; // the key as a JSON string, made once: the outbox is written often
     };
     QHash<QString, Slot> index_;
     std::map<quint64, QString> order_;
