@@ -11,6 +11,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -223,6 +224,8 @@ TEST(SyncEngineRules, AChangeMadeWhileItsPushIsOnTheWayStaysForTheNextPush)
     env.backend.script([&](const ServedRequest& request) -> std::optional<ServerReply> {
         if (request.path == QStringLiteral("/rest/v1/rpc/sync_push") && !changed) {
             changed = true;
+            // a later millisecond: at an equal time the row coming back from the pull would win
+            QThread::msleep(3);
             env.device->playbackPreferences.save(kids.id, PlaybackPreferences{.speed = 1.75});
         }
         return std::nullopt;
