@@ -19,6 +19,8 @@
 #include "core/system_clock.h"
 #include "core/config.h"
 #include "data/sync/supabase_sync_api.h"
+#include "data/refresh/sync_scheduler.h"
+#include "data/sync_engine/sync_engine.h"
 #include "data/guide/xmltv_client.h"
 #include "data/metadata/metadata_client.h"
 #include "data/metadata/metadata_repository.h"
@@ -49,13 +51,30 @@ struct Services::Owned {
     std::unique_ptr<ActivePlaylistStore> activePlaylist;
     std::unique_ptr<SortPreferencesStore> sortPreferences;
     std::unique_ptr<ProfileSettingsStore> profileSettings;
+    std::unique_ptr<SyncScheduler> scheduler;
     std::unique_ptr<MetadataSettingsStore> metadataSettings;
     std::unique_ptr<MetadataServerClient> metadataClient;
     std::unique_ptr<MetadataRepository> metadata;
     std::unique_ptr<SealedSessionStore> syncSessions;
     std::unique_ptr<IoJsonTransport> syncTransport;
     std::unique_ptr<SupabaseSyncApi> syncApi;
+    std::unique_ptr<SyncEngine> syncEngine;
 };
+
+namespace {
+// A playlist that arrived from another device, or whose login changed there: its catalog, then
+// its guide; failures stay on the playlist's own status.
+QCoro::Task<void> importRemotePlaylist(PlaylistRepository* playlists, GuideRepository* guide, QString id)
+{
+    try {
+        auto importing = playlists->sync(id);
+        co_await std::move(importing);
+        auto guiding = guide->sync(id, true);
+        co_await std::move(guiding);
+    } catch (...) {
+    }
+}
+} // namespace
 
 QString Services::dataDirectory()
 {
@@ -80,7 +99,9 @@ Services::Services(std::unique_ptr<Owned> owned)
       m3u(*owned->m3u),
       xmltv(*owned->xmltv),
       metadata(*owned->metadata),
+      scheduler(*owned->scheduler),
       syncApi(*owned->syncApi),
+      syncEngine(*owned->syncEngine),
       transport(owned->transport),
       directory(owned->dataDirectory),
       owned_(std::move(owned))
@@ -137,6 +158,7 @@ QCoro::Task<std::unique_ptr<Services>> Services::create(ServicesOptions options)
     owned->activePlaylist = std::make_unique<ActivePlaylistStore>(keyValues);
     owned->sortPreferences = std::make_unique<SortPreferencesStore>(keyValues);
     owned->profileSettings = std::make_unique<ProfileSettingsStore>(keyValues);
+    owned->scheduler = std::make_unique<SyncScheduler>(*owned->playlists, *owned->guide);
     // metadata: settings, client over the gate and transport, repository (with the filmographies)
     owned->metadataSettings = options.metadataUrl ? std::make_unique<MetadataSettingsStore>(*options.metadataUrl)
                                                   : std::make_unique<MetadataSettingsStore>();
@@ -149,5 +171,29 @@ QCoro::Task<std::unique_ptr<Services>> Services::create(ServicesOptions options)
     owned->syncTransport = std::make_unique<IoJsonTransport>();
     const SyncApiSettings sync = options.sync.value_or(SyncApiSettings{AppConfig::syncUrl(), AppConfig::syncPublishableKey()});
     owned->syncApi = std::make_unique<SupabaseSyncApi>(sync, *owned->syncSessions, owned->syncTransport->function());
+    // the sync engine, then installed as the journal of everything holding shared data
+    PlaylistRepository* playlists = owned->playlists.get();
+    GuideRepository* guide = owned->guide.get();
+    SyncScheduler* scheduler = owned->scheduler.get();
+    owned->syncEngine = std::make_unique<SyncEngine>(SyncEngineParts{
+        .api = *owned->syncApi, .cipher = *owned->cipher, .keyValues = keyValues, .database = *owned->database,
+        .users = *owned->users, .playlists = *owned->playlists, .browsing = *owned->browsing,
+        .activePlaylist = *owned->activePlaylist, .playbackPreferences = *owned->playbackPreferences,
+        .sortPreferences = *owned->sortPreferences, .profileSettings = *owned->profileSettings,
+        .importPlaylist =
+            [playlists, guide, scheduler](QString id) {
+                auto importing = importRemotePlaylist(playlists, guide, id);
+                (void)importing;
+                scheduler->forget(id);
+            },
+        .forgetSchedule = [scheduler](QString id) { scheduler->forget(id); }});
+    SyncEngine& journal = *owned->syncEngine;
+    owned->users->setJournal(journal);
+    owned->playlists->setJournal(journal);
+    owned->browsing->setJournal(journal);
+    owned->playbackPreferences->setJournal(journal);
+    owned->sortPreferences->setJournal(journal);
+    owned->profileSettings->setJournal(journal);
+    owned->activePlaylist->setJournal(journal);
     co_return std::unique_ptr<Services>(new Services(std::move(owned)));
 }

@@ -28,6 +28,8 @@ class XmlTvClient;
 class MetadataRepository;
 class MetadataServerClient;
 class SupabaseSyncApi;
+class SyncScheduler;
+class SyncEngine;
 struct ServicesOptions;
 
 class Services {
@@ -69,8 +71,13 @@ public:
     // Title metadata, filmographies and related titles (metadata.filmographies()); people search
     // asks metadata.people(), which is none when the build switched metadata off.
     MetadataRepository& metadata;
+    // Re-imports stale catalogs every 5 minutes once the app model starts it.
+    SyncScheduler& scheduler;
     // The sync backend's client; it keeps the signed-in session sealed in the key-value store.
     SupabaseSyncApi& syncApi;
+    // Keeps this device's profiles, playlists, favorites, progress and settings in step with the
+    // viewer's other devices; the change journal of every store and repository above.
+    SyncEngine& syncEngine;
     // How every provider, guide and metadata request travels.
     const HttpTransport& transport;
     // The directory the container was built over.
