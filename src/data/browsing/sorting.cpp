@@ -2,6 +2,7 @@
 
 #include "text/message_table.h"
 
+#include <QHash>
 #include <QJsonValue>
 #include <QRegularExpression>
 #include <charconv>
@@ -326,22 +327,40 @@ int SortRules::compareLowered(const QString& lowerA, const QString& a, const QSt
 std::vector<std::size_t> SortRules::nameOrder(const std::vector<QStringView>& titles,
                                               const std::vector<QStringView>& lowered, bool descending)
 {
+    // Catalogs repeat names (a film in several qualities, numbered copies): each distinct name is
+    // sorted once, and equal names keep input order, so the titles of a name follow it by position.
+    std::vector<quint32> nameOf(titles.size());
+    std::vector<std::size_t> firstWithName;
+    {
+        QHash<QStringView, quint32> names;
+        names.reserve(qsizetype(titles.size()));
+        for (std::size_t i = 0; i < titles.size(); ++i) {
+            auto found = names.constFind(titles[i]);
+            if (found == names.constEnd()) {
+                found = names.insert(titles[i], quint32(firstWithName.size()));
+                firstWithName.push_back(i);
+            }
+            nameOf[i] = *found;
+        }
+    }
+
     // The first sixteen code units of each lowered name, packed into integers in comparison order,
     // settle most comparisons without touching the texts; only equal prefixes compare the names.
     constexpr int words = 4;
     struct Entry {
         quint64 prefix[words];
-        std::size_t position;
+        quint32 name;
     };
-    std::vector<Entry> entries(lowered.size());
-    for (std::size_t i = 0; i < lowered.size(); ++i) {
-        const QStringView name = lowered[i];
-        Entry& entry = entries[i];
+    std::vector<Entry> entries(firstWithName.size());
+    for (std::size_t name = 0; name < firstWithName.size(); ++name) {
+        const QStringView text = lowered[firstWithName[name]];
+        Entry& entry = entries[name];
         std::fill(std::begin(entry.prefix), std::end(entry.prefix), quint64(0));
-        for (qsizetype unit = 0; unit < 4 * words && unit < name.size(); ++unit)
-            entry.prefix[unit / 4] |= quint64(name[unit].unicode()) << (16 * (3 - unit % 4));
-        entry.position = i;
+        for (qsizetype unit = 0; unit < 4 * words && unit < text.size(); ++unit)
+            entry.prefix[unit / 4] |= quint64(text[unit].unicode()) << (16 * (3 - unit % 4));
+        entry.name = quint32(name);
     }
+    // distinct names never compare equal: names equal when lowered differ in their own text
     std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
         int result = 0;
         for (int word = 0; word < words && result == 0; ++word) {
@@ -349,18 +368,28 @@ std::vector<std::size_t> SortRules::nameOrder(const std::vector<QStringView>& ti
                 result = a.prefix[word] < b.prefix[word] ? -1 : 1;
         }
         if (result == 0) {
-            result = lowered[a.position].compare(lowered[b.position], Qt::CaseSensitive);
+            const std::size_t first = firstWithName[a.name];
+            const std::size_t second = firstWithName[b.name];
+            result = lowered[first].compare(lowered[second], Qt::CaseSensitive);
             if (result == 0)
-                result = titles[a.position].compare(titles[b.position], Qt::CaseSensitive);
+                result = titles[first].compare(titles[second], Qt::CaseSensitive);
         }
-        if (result == 0)
-            return a.position < b.position;
         return descending ? result > 0 : result < 0;
     });
-    std::vector<std::size_t> positions;
-    positions.reserve(entries.size());
-    for (const auto& entry : entries)
-        positions.push_back(entry.position);
+
+    // each name's place in the output, then its titles in input order
+    std::vector<std::size_t> start(entries.size() + 1, 0);
+    for (const quint32 name : nameOf)
+        ++start[name + 1];
+    std::vector<std::size_t> placed(entries.size());
+    std::size_t next = 0;
+    for (const Entry& entry : entries) {
+        placed[entry.name] = next;
+        next += start[entry.name + 1];
+    }
+    std::vector<std::size_t> positions(titles.size());
+    for (std::size_t i = 0; i < titles.size(); ++i)
+        positions[placed[nameOf[i]]++] = i;
     return positions;
 }
 

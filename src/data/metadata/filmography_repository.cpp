@@ -4,6 +4,7 @@
 
 #include "core/background.h"
 #include "core/clock.h"
+#include "core/huge_pages.h"
 #include "data/storage/database.h"
 
 #include <QElapsedTimer>
@@ -54,13 +55,16 @@ std::optional<QString> optionalText(const SqlStatement& statement, int column)
     return QString::fromUtf8(utf8.data(), qsizetype(utf8.size()));
 }
 
-std::vector<FilmographyRow> loadRows(SqliteConnection& connection, const QString& playlistId, Library library)
+std::vector<FilmographyRow> loadRows(SqliteConnection& connection, const QString& playlistId, Library library,
+                                     qint64 expected)
 {
     auto& statement = connection.cached(
         "SELECT id, title, year, tmdbId, artworkUrl FROM items WHERE playlistId = ? AND library = ? "
         "AND parentId IS NULL ORDER BY sortOrder, id");
     statement.bindAll(playlistId, code(library));
     std::vector<FilmographyRow> rows;
+    rows.reserve(size_t(std::max<qint64>(0, expected)));
+    preferHugePages(rows);
     try {
         while (statement.step()) {
             FilmographyRow row;
@@ -121,7 +125,7 @@ void FilmographyRepository::warm(QString playlistId)
     Q_UNUSED(warming);
 }
 
-QString FilmographyRepository::signature(const QString& playlistId, Library library)
+FilmographyRepository::Signature FilmographyRepository::signature(const QString& playlistId, Library library)
 {
     const auto playlist = database_.playlist(playlistId);
     QString sync = QStringLiteral("-");
@@ -130,20 +134,21 @@ QString FilmographyRepository::signature(const QString& playlistId, Library libr
     const auto count = database_.connection().queryOne(
         "SELECT COUNT(*) AS n FROM items WHERE playlistId = ? AND library = ? AND parentId IS NULL",
         [](const SqlRow& row) { return row.integer("n"); }, playlistId, code(library));
-    return sync + QLatin1Char(':') + QString::number(count.value_or(0));
+    return {sync + QLatin1Char(':') + QString::number(count.value_or(0)), count.value_or(0)};
 }
 
 QCoro::Task<std::shared_ptr<const LibraryTitles>> FilmographyRepository::library(QString playlistId, Library library)
 {
     const QString cacheKey = playlistId + QLatin1Char('|') + name(library);
-    const QString currentSignature = signature(playlistId, library);
+    const Signature current = signature(playlistId, library);
+    const QString& currentSignature = current.text;
     const auto cached = libraries_.constFind(cacheKey);
     if (cached != libraries_.cend() && cached->signature == currentSignature)
         co_return cached->titles;
 
     QElapsedTimer timer;
     timer.start();
-    auto rows = std::make_shared<std::vector<FilmographyRow>>(loadRows(database_.connection(), playlistId, library));
+    auto rows = std::make_shared<std::vector<FilmographyRow>>(loadRows(database_.connection(), playlistId, library, current.rows));
     const qint64 loadMs = timer.elapsed();
     const auto watch = lifetime_.watch();
     // the keys of a large library are made by both workers, each over half of it

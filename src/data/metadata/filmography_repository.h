@@ -62,7 +62,13 @@ private:
         QString signature;
         std::shared_ptr<const LibraryTitles> titles;
     };
-    QString signature(const QString& playlistId, Library library);
+    // The playlist's sync time and the library's top-level title count: a snapshot is current while
+    // its text is; the count sizes the next read.
+    struct Signature {
+        QString text;
+        qint64 rows = 0;
+    };
+    Signature signature(const QString& playlistId, Library library);
     std::vector<FilmographyTitle> loadTitles(const std::vector<CreditMatch>& matches);
     std::shared_ptr<PendingFeeds> relatedRequest(const CatalogItem& item, qint64 tmdbId, const QString& language);
     void forgetRelated(const std::shared_ptr<PendingFeeds>& request);

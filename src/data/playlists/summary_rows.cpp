@@ -1,5 +1,6 @@
 #include "data/playlists/summary_rows.h"
 
+#include "core/huge_pages.h"
 #include "data/storage/sqlite.h"
 
 #include <QByteArray>
@@ -101,6 +102,7 @@ std::vector<ItemRow> readLibraryTitles(SqliteConnection& connection, const QStri
         ResetOnExit guard{counting};
         if (counting.step())
             rows.reserve(std::size_t(std::max<qint64>(0, counting.columnInteger(0))));
+        preferHugePages(rows);
     }
 
     auto& statement = connection.cached(titlesSql);

@@ -65,6 +65,16 @@ TEST(SortRules, TitleOrders)
         EXPECT_EQ(ids(SortRules::titles(fixture(), order)), expected) << sortCode(order).toStdString();
 }
 
+TEST(SortRules, NameOrdersPastTheSharedPrefixAndKeepRepeatedNamesInInputOrder)
+{
+    // longer than the packed prefix, repeated, and equal once lowered
+    const std::vector<ItemRow> rows{row("1", "The Midnight Harbor 2"), row("2", "the midnight harbor 10"),
+                                    row("3", "The Midnight Harbor 2"), row("4", "The Midnight Harbor"),
+                                    row("5", "THE MIDNIGHT HARBOR 2")};
+    EXPECT_EQ(ids(SortRules::titles(rows, TitleSort::name)), "42513");
+    EXPECT_EQ(ids(SortRules::titles(rows, TitleSort::nameDesc)), "13524");
+}
+
 TEST(SortRules, CompareNames)
 {
     struct Case {
