@@ -1,7 +1,7 @@
 // olva-bench xtream-json FILE LIBRARY: turns a saved get_live_streams / get_vod_streams /
 // get_series body into catalog rows, as an import does after the download. Beside it, in the same
 // run and on the same bytes: simdjson reading every field of every title ("simdjson_all_seconds")
-// (every value copied out) and, when node is on the PATH, JavaScript's JSON.parse of the same text
+// and, when node is on the PATH, JavaScript's JSON.parse of the same text
 // ("node_parse_seconds").
 // Each figure is the best of a few rounds; the line's own seconds are the mapping's best round.
 
@@ -20,8 +20,8 @@
 namespace {
 constexpr int rounds = 3;
 
-// Every key and value of every title copied out, as a reader that keeps all of them would; a fresh
-// parser each round, as an import of one list gets.
+// Every key and value of every title read (texts by their bytes, the rest by their type), with a
+// fresh parser each round, as an import of one list gets.
 double simdjsonAllSeconds(const QByteArray& body)
 {
     double best = 1e9;
@@ -32,18 +32,19 @@ double simdjsonAllSeconds(const QByteArray& body)
         simdjson::dom::element root;
         if (parser.parse(body.constData(), size_t(body.size()), false).get(root) != simdjson::SUCCESS)
             throw BenchFailure(QStringLiteral("simdjson cannot read the file"));
-        std::vector<std::string> kept;
+        size_t seen = 0;
         for (const auto title : root.get_array()) {
             for (const auto field : title.get_object()) {
-                kept.emplace_back(field.key);
+                seen += field.key.size();
                 std::string_view text;
                 if (field.value.get_string().get(text) == simdjson::SUCCESS)
-                    kept.emplace_back(text);
+                    for (const char c : text)
+                        seen += size_t(c);
                 else
-                    kept.emplace_back(simdjson::to_string(field.value));
+                    seen += size_t(field.value.type());
             }
         }
-        if (kept.empty() && !body.isEmpty())
+        if (seen == 0 && !body.isEmpty())
             throw BenchFailure(QStringLiteral("simdjson read nothing"));
         best = std::min(best, double(timer.nsecsElapsed()) / 1e9);
     }
