@@ -95,3 +95,8 @@ double ImportBenchEnv::gateWaitSeconds() const
 {
     return clock_ ? double(clock_->waitedMs) / 1000 : 0.0;
 }
+
+GuideRepository& ImportBenchEnv::guide() const
+{
+    return (*services_)->guide;
+}

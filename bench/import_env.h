@@ -12,6 +12,7 @@
 #include <memory>
 
 class AppDatabase;
+class GuideRepository;
 class PlaylistRepository;
 class XtreamClient;
 class CountingClock;
@@ -28,6 +29,7 @@ public:
     PlaylistRepository& playlists() const;
     XtreamClient& xtream() const;
     XtreamClient& m3u() const;
+    GuideRepository& guide() const;
 
     // Response bodies as the transport hands them over (after any gzip content decoding).
     qint64 bytesReceived() const { return *received_; }

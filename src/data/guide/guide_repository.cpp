@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "data/crypto/credential_cipher.h"
+#include "data/storage/catalog_writer.h"
 #include "data/storage/database.h"
 #include "data/guide/guide_rules.h"
 #include "data/m3u/m3u_client.h"
@@ -117,7 +118,13 @@ QCoro::Task<void> GuideRepository::importGuide(PlaylistRow playlist, qint64 now)
         programmes = co_await m3uGuide(playlist.id, credentials, now);
     }
     const GuideStatus synced{playlist.id, now, now, false, std::nullopt};
-    if (tables_.replaceProgrammes(playlist.id, *programmes, synced))
+    // Stored off the loop; the loop's reads see the previous guide until the commit.
+    auto kept = std::make_shared<const ProgrammeList>(std::move(*programmes));
+    auto storing = database_.writer().transaction([kept, id = playlist.id, synced](SqliteConnection& connection) {
+        return GuideTables::writeProgrammes(connection, id, *kept, synced);
+    });
+    const bool stored = co_await std::move(storing);
+    if (stored)
         database_.changes().notify({Store::programmes, Store::guideStatus});
 }
 

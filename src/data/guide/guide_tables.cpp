@@ -27,26 +27,34 @@ bool GuideTables::playlistExists(const QString& playlistId)
 bool GuideTables::replaceProgrammes(const QString& playlistId, const ProgrammeList& programmes,
                                     const GuideStatus& status)
 {
-    return database_.transaction([&] {
-        if (!playlistExists(playlistId))
-            return false;
-        auto& connection = database_.connection();
-        connection.execute("DELETE FROM programmes WHERE playlistId = ?", playlistId);
-        auto& insert = connection.cached(insertProgrammeSql);
-        const QByteArray playlist = playlistId.toUtf8();
-        for (size_t i = 0; i < programmes.size(); ++i) {
-            insert.reset();
-            insert.bindUtf8(1, std::string_view(playlist.constData(), size_t(playlist.size())));
-            insert.bindUtf8(2, programmes.channelId(i));
-            insert.bind(3, programmes.startsAt(i));
-            insert.bind(4, programmes.endsAt(i));
-            insert.bindUtf8(5, programmes.title(i));
-            insert.bindUtf8(6, programmes.description(i));
-            insert.run();
-        }
-        database_.putGuideStatus(status);
-        return true;
-    });
+    return database_.transaction(
+        [&] { return writeProgrammes(database_.connection(), playlistId, programmes, status); });
+}
+
+bool GuideTables::writeProgrammes(SqliteConnection& connection, const QString& playlistId,
+                                  const ProgrammeList& programmes, const GuideStatus& status)
+{
+    const bool exists = connection
+                            .queryOne("SELECT 1 AS found FROM playlists WHERE id = ?",
+                                      [](const SqlRow& row) { return row.integer("found"); }, playlistId)
+                            .has_value();
+    if (!exists)
+        return false;
+    connection.execute("DELETE FROM programmes WHERE playlistId = ?", playlistId);
+    auto& insert = connection.cached(insertProgrammeSql);
+    const QByteArray playlist = playlistId.toUtf8();
+    for (size_t i = 0; i < programmes.size(); ++i) {
+        insert.reset();
+        insert.bindUtf8(1, std::string_view(playlist.constData(), size_t(playlist.size())));
+        insert.bindUtf8(2, programmes.channelId(i));
+        insert.bind(3, programmes.startsAt(i));
+        insert.bind(4, programmes.endsAt(i));
+        insert.bindUtf8(5, programmes.title(i));
+        insert.bindUtf8(6, programmes.description(i));
+        insert.run();
+    }
+    AppDatabase::putGuideStatus(connection, status);
+    return true;
 }
 
 ProgrammesByChannel GuideTables::programmes(const QString& playlistId, qint64 nowMs)

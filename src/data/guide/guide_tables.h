@@ -8,6 +8,7 @@
 
 class AppDatabase;
 class ProgrammeList;
+class SqliteConnection;
 struct ItemRow;
 struct GuideStatus;
 struct Programme;
@@ -28,6 +29,9 @@ public:
     // In one transaction: replaces the playlist's programmes and stores the status. Writes nothing
     // and answers false when the playlist was deleted meanwhile.
     bool replaceProgrammes(const QString& playlistId, const ProgrammeList& programmes, const GuideStatus& status);
+    // The same writes over any connection (the catalog writer's), inside a transaction of the caller.
+    static bool writeProgrammes(SqliteConnection& connection, const QString& playlistId,
+                                const ProgrammeList& programmes, const GuideStatus& status);
 
     // Programmes overlapping the window around `nowMs`, by guide channel id, each in start order.
     ProgrammesByChannel programmes(const QString& playlistId, qint64 nowMs);

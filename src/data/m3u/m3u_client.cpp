@@ -347,7 +347,7 @@ void M3uClient::hold(const QString& playlistId, const CatalogPtr& catalog)
         return;
     auto running = std::make_shared<Load>();
     saves_->running.insert(playlistId, running);
-    // Sealing runs on a worker while the caller stores the catalog's rows; only the write is ours.
+    // Sealing runs on a worker and the write on the catalog writer, while the caller stores the rows.
     [](std::weak_ptr<Saves> saves, M3uSnapshotStore* store, QString playlistId, CatalogPtr catalog,
        std::shared_ptr<Load> running) -> QCoro::Task<void> {
         try {
@@ -355,8 +355,10 @@ void M3uClient::hold(const QString& playlistId, const CatalogPtr& catalog)
             const QByteArray sealed = co_await std::move(sealing);
             // A newer catalog, a dropped playlist or a replaced store makes this save stale.
             const auto current = saves.lock();
-            if (current && current->store == store && current->running.value(playlistId) == running)
-                store->write(playlistId, sealed);
+            if (current && current->store == store && current->running.value(playlistId) == running) {
+                auto writing = store->write(playlistId, sealed);
+                co_await std::move(writing);
+            }
         } catch (...) {
             // Not fatal: the next start reads the playlist again.
         }

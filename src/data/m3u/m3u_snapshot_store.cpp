@@ -1,6 +1,7 @@
 #include "data/m3u/m3u_snapshot_store.h"
 
 #include "data/crypto/credential_cipher.h"
+#include "data/storage/catalog_writer.h"
 #include "data/storage/database.h"
 #include "data/crypto/credentials_json.h"
 
@@ -8,7 +9,8 @@ QCoro::Task<void> M3uSnapshotStore::save(QString playlistId, M3uSnapshot snapsho
 {
     auto sealing = seal(std::move(snapshot));
     const QByteArray sealed = co_await std::move(sealing);
-    write(playlistId, sealed);
+    auto writing = write(playlistId, sealed);
+    co_await std::move(writing);
 }
 
 QCoro::Task<QByteArray> SealedM3uStore::seal(M3uSnapshot snapshot)
@@ -19,10 +21,14 @@ QCoro::Task<QByteArray> SealedM3uStore::seal(M3uSnapshot snapshot)
     co_return co_await std::move(sealing);
 }
 
-void SealedM3uStore::write(const QString& playlistId, const QByteArray& sealed)
+QCoro::Task<void> SealedM3uStore::write(QString playlistId, QByteArray sealed)
 {
-    // Nobody watches snapshots: the import that stored it announces its own changes.
-    database_.putMetaUtf8(snapshotKey(playlistId), sealed, false);
+    // Tens of megabytes, written beside the catalog's libraries rather than on the loop. Nobody
+    // watches snapshots: the import that stored it announces its own changes.
+    auto writing = database_.writer().transaction([key = snapshotKey(playlistId), sealed](SqliteConnection& connection) {
+        AppDatabase::putMetaUtf8(connection, key, sealed);
+    });
+    co_await std::move(writing);
 }
 
 QCoro::Task<std::optional<M3uSnapshot>> SealedM3uStore::load(QString playlistId)

@@ -16,7 +16,7 @@ public:
     // playlist); nothing is written yet.
     virtual QCoro::Task<QByteArray> seal(M3uSnapshot snapshot) = 0;
     // Stores what `seal` made, replacing the playlist's previous snapshot.
-    virtual void write(const QString& playlistId, const QByteArray& sealed) = 0;
+    virtual QCoro::Task<void> write(QString playlistId, QByteArray sealed) = 0;
     // None when nothing is stored.
     virtual QCoro::Task<std::optional<M3uSnapshot>> load(QString playlistId) = 0;
     virtual QCoro::Task<std::optional<QString>> loadFile(QString playlistId) = 0;
@@ -34,7 +34,7 @@ public:
     SealedM3uStore(AppDatabase& database, FileKeyCredentialCipher& cipher) : database_(database), cipher_(cipher) {}
 
     QCoro::Task<QByteArray> seal(M3uSnapshot snapshot) override;
-    void write(const QString& playlistId, const QByteArray& sealed) override;
+    QCoro::Task<void> write(QString playlistId, QByteArray sealed) override;
     QCoro::Task<std::optional<M3uSnapshot>> load(QString playlistId) override;
     QCoro::Task<std::optional<QString>> loadFile(QString playlistId) override;
 

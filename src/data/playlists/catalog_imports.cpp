@@ -7,6 +7,7 @@
 #include "data/playlists/playlist_meta.h"
 #include "data/playlists/playlist_store.h"
 #include "data/providers/xtream_client.h"
+#include "data/storage/catalog_writer.h"
 #include "data/storage/database.h"
 
 #include <QStringList>
@@ -116,7 +117,7 @@ QCoro::Task<void> CatalogImports::importLibraries(std::shared_ptr<ImportRun> run
         const Library library = allLibraries[index];
         run->library = library;
         run->report(ImportStage::IMPORTING);
-        // Parsing and storing a library hold the loop for a while; let it repaint in between.
+        // Let the loop repaint between libraries.
         auto turn = QCoro::sleepFor(std::chrono::milliseconds(0));
         co_await std::move(turn);
         run->throwIfCancelled();
@@ -129,11 +130,17 @@ QCoro::Task<void> CatalogImports::importLibraries(std::shared_ptr<ImportRun> run
             // request has already stopped that.
             if (index + 1 < allLibraries.size())
                 prefetched = fetchOf(allLibraries[index + 1]);
-            database_.transaction([&] { storeLibrary(database_, row.id, library, snapshot); });
+            // Stored off the loop; the loop's reads see the previous library until the commit.
+            auto stored = std::make_shared<const LibrarySnapshot>(std::move(snapshot));
+            auto storing = database_.writer().transaction(
+                [stored, playlistId = row.id, library](SqliteConnection& connection) {
+                    storeLibrary(connection, playlistId, library, *stored);
+                });
+            co_await std::move(storing);
             catalog_.catalogChanged();
             database_.changes().notify({Store::items, Store::categories, Store::meta});
             run->completed.push_back(library);
-            run->itemCount += int(snapshot.items.size());
+            run->itemCount += int(stored->items.size());
             run->report(ImportStage::IMPORTING);
         } catch (const ProviderException& e) {
             if (e.providerWide() || e.cancelled())

@@ -4,6 +4,7 @@
 #include "data/crypto/credentials_json.h"
 #include "data/m3u/m3u_client.h"
 #include "data/playlists/playlist_meta.h"
+#include "data/storage/catalog_writer.h"
 #include "data/storage/database.h"
 #include "data/storage/sqlite.h"
 
@@ -32,7 +33,11 @@ QCoro::Task<void> PlaylistFiles::storeNew(QString id, QString text)
     auto parsing = m3u_.importText(id, text);
     auto sealing = seal(text);
     const QByteArray sealed = co_await std::move(sealing);
-    write(id, sealed);
+    // tens of megabytes: written off the loop
+    auto writing = database_.writer().transaction([key = PlaylistMeta::m3uFile(id), sealed](SqliteConnection& connection) {
+        AppDatabase::putMetaUtf8(connection, key, sealed);
+    });
+    co_await std::move(writing);
     try {
         co_await std::move(parsing);
     } catch (...) {

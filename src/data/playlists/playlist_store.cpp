@@ -160,7 +160,12 @@ Matches match(SqliteConnection& connection, const QString& playlistId, Library l
 } // namespace
 void storeLibrary(AppDatabase& database, const QString& playlistId, Library library, const LibrarySnapshot& snapshot)
 {
-    auto& connection = database.connection();
+    storeLibrary(database.connection(), playlistId, library, snapshot);
+}
+
+void storeLibrary(SqliteConnection& connection, const QString& playlistId, Library library,
+                  const LibrarySnapshot& snapshot)
+{
     const QString libraryName = name(library);
     const auto& items = snapshot.items;
 
@@ -176,7 +181,7 @@ void storeLibrary(AppDatabase& database, const QString& playlistId, Library libr
 
     connection.execute("DELETE FROM categories WHERE playlistId = ? AND library = ?", playlistId, libraryName);
     for (const auto& category : snapshot.categories)
-        database.putCategory(category);
+        AppDatabase::putCategory(connection, category);
 
     auto& update = connection.cached(TitleRows::updateSql());
     update.reset();
@@ -205,7 +210,7 @@ void storeLibrary(AppDatabase& database, const QString& playlistId, Library libr
     insert.reset(); // lets go of the list
 
     if (library == Library::LIVE)
-        database.putMeta(PlaylistMeta::guideMapping(playlistId), QStringLiteral("yes"), false);
+        AppDatabase::putMetaUtf8(connection, PlaylistMeta::guideMapping(playlistId), QByteArrayLiteral("yes"));
     if (library == Library::SERIES)
         connection.execute("DELETE FROM items WHERE playlistId = ? AND parentId IS NOT NULL AND parentId NOT IN "
                            "(SELECT id FROM items WHERE playlistId = ? AND library = ? AND parentId IS NULL)",

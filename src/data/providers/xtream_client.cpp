@@ -1,5 +1,6 @@
 #include "data/providers/xtream_client.h"
 
+#include "core/background.h"
 #include "data/providers/provider_errors.h"
 #include "data/providers/request_gate.h"
 #include "data/providers/xtream_mapping.h"
@@ -87,8 +88,13 @@ QCoro::Task<LibrarySnapshot> HttpXtreamClient::library(QString playlistId, QStri
             categoryIds.insert(category.id);
         auto askingTitles = fetch(baseUrl, credentials, actionQuery(info.titlesAction), abort);
         const QByteArray titleBody = co_await std::move(askingTitles);
-        auto items = XtreamMapping::titles(titleBody, playlistId, library, categoryIds);
-        co_return XtreamMapping::snapshot(playlistId, library, std::move(categories), std::move(items));
+        // A list of 100 000 titles takes a good part of a second to map: a worker does it.
+        auto mapping = inBackground([titleBody, playlistId, library, categoryIds,
+                                     categories = std::move(categories)]() mutable {
+            auto items = XtreamMapping::titles(titleBody, playlistId, library, categoryIds);
+            return XtreamMapping::snapshot(playlistId, library, std::move(categories), std::move(items));
+        });
+        co_return co_await std::move(mapping);
     } catch (...) {
         throw providerFailure(std::current_exception());
     }

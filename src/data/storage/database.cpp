@@ -1,6 +1,8 @@
 #include "data/storage/database.h"
 
 #include "core/errors.h"
+#include "data/storage/catalog_writer.h"
+#include "data/storage/connection_settings.h"
 #include "data/storage/key_value_store.h"
 #include "data/storage/title_rows.h"
 #include "data/storage/wal_checkpointer.h"
@@ -26,26 +28,35 @@ std::unique_ptr<AppDatabase> AppDatabase::open(const QString& path)
     // the header of a file in rollback mode; a file from a newer version is opened without changes
     migrateSchema(*connection);
     connection->exec("PRAGMA journal_mode = WAL");
-    connection->exec("PRAGMA synchronous = NORMAL");
-    connection->exec("PRAGMA foreign_keys = OFF");
-    // catalogs of 100 000 titles rewrite tens of MB of pages and index entries at once
-    connection->exec("PRAGMA cache_size = -65536");
+    applyConnectionSettings(*connection);
     TitleRows::registerFeed(connection->handle());
     auto checkpointer = std::make_unique<WalCheckpointer>(connection->handle(), path);
-    return std::unique_ptr<AppDatabase>(new AppDatabase(std::move(connection), std::move(checkpointer)));
+    return std::unique_ptr<AppDatabase>(new AppDatabase(path, std::move(connection), std::move(checkpointer)));
 }
 
-AppDatabase::AppDatabase(std::unique_ptr<SqliteConnection> connection, std::unique_ptr<WalCheckpointer> checkpointer)
+AppDatabase::AppDatabase(const QString& path, std::unique_ptr<SqliteConnection> connection,
+                         std::unique_ptr<WalCheckpointer> checkpointer)
     : connection_(std::move(connection)), checkpointer_(std::move(checkpointer))
 {
+    WalCheckpointer* log = checkpointer_.get();
+    writer_ = std::make_unique<CatalogWriter>(path, [log](sqlite3* handle) {
+        TitleRows::registerFeed(handle);
+        log->watch(handle);
+    });
 }
 
 void AppDatabase::waitForCheckpoint()
 {
+    writer_->waitForIdle();
     checkpointer_->waitForIdle();
 }
 
-AppDatabase::~AppDatabase() = default;
+AppDatabase::~AppDatabase()
+{
+    writer_->waitForIdle();
+    if (keyValues_)
+        keyValues_->flush();
+}
 
 void AppDatabase::rollbackQuietly() noexcept
 {
@@ -89,7 +100,12 @@ void AppDatabase::putItem(const ItemRow& row)
 
 void AppDatabase::putCategory(const CategoryRow& row)
 {
-    connection_->execute(
+    putCategory(*connection_, row);
+}
+
+void AppDatabase::putCategory(SqliteConnection& connection, const CategoryRow& row)
+{
+    connection.execute(
         "INSERT OR REPLACE INTO categories (id, playlistId, name, library, sortOrder) VALUES (?, ?, ?, ?, ?)", row.id,
         row.playlistId, row.name, name(row.library), row.sortOrder);
 }
@@ -127,9 +143,14 @@ std::optional<GuideStatus> AppDatabase::guideStatus(const QString& playlistId)
     return connection_->queryOne("SELECT * FROM guideStatus WHERE playlistId = ?", guideStatusRow, playlistId);
 }
 
-void AppDatabase::putGuideStatus(const GuideStatus& s)
+void AppDatabase::putGuideStatus(const GuideStatus& status)
 {
-    connection_->execute("INSERT OR REPLACE INTO guideStatus (playlistId, lastSync, attemptedAt, syncing, error) "
+    putGuideStatus(*connection_, status);
+}
+
+void AppDatabase::putGuideStatus(SqliteConnection& connection, const GuideStatus& s)
+{
+    connection.execute("INSERT OR REPLACE INTO guideStatus (playlistId, lastSync, attemptedAt, syncing, error) "
                          "VALUES (?, ?, ?, ?, ?)",
                          s.playlistId, s.lastSync, s.attemptedAt, s.syncing, s.error);
 }
@@ -147,15 +168,24 @@ void AppDatabase::putMeta(const QString& key, const QString& value, bool notify)
 
 void AppDatabase::putMetaUtf8(const QString& key, const QByteArray& utf8Value, bool notify)
 {
-    connection_->execute("INSERT OR REPLACE INTO meta (key, value) VALUES (?, ?)", key,
-                         std::string_view(utf8Value.constData(), size_t(utf8Value.size())));
+    putMetaUtf8(*connection_, key, utf8Value);
     if (notify)
         bus_.notify({Store::meta});
 }
 
 SqliteKeyValueStore& AppDatabase::keyValues()
 {
-    if (!keyValues_)
+    if (!keyValues_) {
         keyValues_ = std::make_unique<SqliteKeyValueStore>(*connection_);
+        // Small state such as a provider's request spacing changes while a library is stored.
+        keyValues_->holdWritesWhile([writer = writer_.get()] { return writer->busy(); });
+        writer_->setOnIdle([store = keyValues_.get()] { store->flush(); });
+    }
     return *keyValues_;
+}
+
+void AppDatabase::putMetaUtf8(SqliteConnection& connection, const QString& key, const QByteArray& utf8Value)
+{
+    connection.execute("INSERT OR REPLACE INTO meta (key, value) VALUES (?, ?)", key,
+                       std::string_view(utf8Value.constData(), size_t(utf8Value.size())));
 }

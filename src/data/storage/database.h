@@ -10,6 +10,7 @@
 #include <optional>
 #include <vector>
 
+class CatalogWriter;
 class SqliteKeyValueStore;
 class WalCheckpointer;
 
@@ -24,9 +25,12 @@ public:
 
     SqliteConnection& connection() { return *connection_; }
     ChangeBus& changes() { return bus_; }
+    // Stores whole libraries and guides off the event loop through a connection of its own.
+    CatalogWriter& writer() { return *writer_; }
     // Settings and small state, created over the same connection at first use.
     SqliteKeyValueStore& keyValues();
-    // Blocks until the log copy running on its worker, if any, is done: for tests.
+    // Blocks until the writer's job and the log copy running on their workers, if any, are done: for
+    // tests.
     void waitForCheckpoint();
 
     std::vector<PlaylistRow> allPlaylists();
@@ -36,6 +40,7 @@ public:
     std::optional<ItemRow> item(const QString& id);
     void putItem(const ItemRow& row);
     void putCategory(const CategoryRow& row);
+    static void putCategory(SqliteConnection& connection, const CategoryRow& row);
 
     std::optional<PlaybackProgress> progress(const QString& profileId, const QString& playlistId,
                                              const QString& contentId, ContentKind kind);
@@ -46,12 +51,15 @@ public:
 
     std::optional<GuideStatus> guideStatus(const QString& playlistId);
     void putGuideStatus(const GuideStatus& status);
+    static void putGuideStatus(SqliteConnection& connection, const GuideStatus& status);
 
     std::optional<QString> getMeta(const QString& key);
     // Announces `meta` unless told not to (callers writing caches pass false).
     void putMeta(const QString& key, const QString& value, bool notify = true);
     // A value already in UTF-8, such as a sealed text of many megabytes.
     void putMetaUtf8(const QString& key, const QByteArray& utf8Value, bool notify = true);
+    // The same over another connection (the writer's), announcing nothing.
+    static void putMetaUtf8(SqliteConnection& connection, const QString& key, const QByteArray& utf8Value);
 
     // Runs the body inside BEGIN IMMEDIATE … COMMIT; any failure rolls back and is raised again.
     template <class Body>
@@ -74,12 +82,15 @@ public:
     }
 
 private:
-    AppDatabase(std::unique_ptr<SqliteConnection> connection, std::unique_ptr<WalCheckpointer> checkpointer);
+    AppDatabase(const QString& path, std::unique_ptr<SqliteConnection> connection,
+                std::unique_ptr<WalCheckpointer> checkpointer);
     void rollbackQuietly() noexcept;
 
     std::unique_ptr<SqliteConnection> connection_;
     // Declared after the connection: it is gone before the connection closes.
     std::unique_ptr<WalCheckpointer> checkpointer_;
+    // Declared after the checkpointer, which watches the writer's connection too.
+    std::unique_ptr<CatalogWriter> writer_;
     ChangeBus bus_;
     std::unique_ptr<SqliteKeyValueStore> keyValues_;
     // Held rather than looked up by their long SQL text for every row of an import

@@ -103,8 +103,8 @@ private:
 
 class SqliteConnection {
 public:
-    // Opens or creates the database file; raises StorageError on failure.
-    explicit SqliteConnection(const QString& path);
+    // Opens or creates the database file (only opens it unless `create`); raises StorageError on failure.
+    explicit SqliteConnection(const QString& path, bool create = true);
     ~SqliteConnection();
     SqliteConnection(const SqliteConnection&) = delete;
     SqliteConnection& operator=(const SqliteConnection&) = delete;

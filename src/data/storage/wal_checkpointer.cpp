@@ -26,15 +26,10 @@ struct WalCheckpointer::State {
         // Copies what it can without waiting for the loop's reads or writes.
         sqlite3_wal_checkpoint_v2(worker, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
     }
-};
 
-WalCheckpointer::WalCheckpointer(sqlite3* connection, const QString& path, int pages)
-    : state_(std::make_unique<State>()), connection_(connection)
-{
-    state_->path = path.toUtf8();
-    state_->pages = pages;
-    state_->pool.setMaxThreadCount(1);
-    const auto onCommit = [](void* context, sqlite3*, const char*, int pages) {
+    // Runs on the thread of whichever watched connection committed.
+    static int onCommit(void* context, sqlite3*, const char*, int pages)
+    {
         auto* state = static_cast<State*>(context);
         if (pages < state->pages || state->running.exchange(true))
             return SQLITE_OK;
@@ -43,8 +38,21 @@ WalCheckpointer::WalCheckpointer(sqlite3* connection, const QString& path, int p
             state->running = false;
         }));
         return SQLITE_OK;
-    };
-    sqlite3_wal_hook(connection_, onCommit, state_.get());
+    }
+};
+
+WalCheckpointer::WalCheckpointer(sqlite3* connection, const QString& path, int pages)
+    : state_(std::make_unique<State>()), connection_(connection)
+{
+    state_->path = path.toUtf8();
+    state_->pages = pages;
+    state_->pool.setMaxThreadCount(1);
+    sqlite3_wal_hook(connection_, State::onCommit, state_.get());
+}
+
+void WalCheckpointer::watch(sqlite3* connection)
+{
+    sqlite3_wal_hook(connection, State::onCommit, state_.get());
 }
 
 WalCheckpointer::~WalCheckpointer()

@@ -20,6 +20,10 @@ public:
     WalCheckpointer(const WalCheckpointer&) = delete;
     WalCheckpointer& operator=(const WalCheckpointer&) = delete;
 
+    // Watches another connection's commits the same way (the writer's, on its own thread); the
+    // connection must close before this checkpointer goes.
+    void watch(sqlite3* connection);
+
     // Blocks until no checkpoint is under way.
     void waitForIdle();
 
