@@ -23,6 +23,7 @@
 #include "data/metadata/metadata_client.h"
 #include "data/metadata/metadata_repository.h"
 #include "data/providers/xtream_client.h"
+#include "data/downloads/download_repository.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -52,6 +53,7 @@ struct Services::Owned {
     std::unique_ptr<MetadataSettingsStore> metadataSettings;
     std::unique_ptr<MetadataServerClient> metadataClient;
     std::unique_ptr<MetadataRepository> metadata;
+    std::unique_ptr<DownloadRepository> downloads;
     std::unique_ptr<SealedSessionStore> syncSessions;
     std::unique_ptr<IoJsonTransport> syncTransport;
     std::unique_ptr<SupabaseSyncApi> syncApi;
@@ -80,6 +82,7 @@ Services::Services(std::unique_ptr<Owned> owned)
       m3u(*owned->m3u),
       xmltv(*owned->xmltv),
       metadata(*owned->metadata),
+      downloads(*owned->downloads),
       syncApi(*owned->syncApi),
       transport(owned->transport),
       directory(owned->dataDirectory),
@@ -144,6 +147,11 @@ QCoro::Task<std::unique_ptr<Services>> Services::create(ServicesOptions options)
                                                                    owned->metadataSettings->baseUrl());
     owned->metadata =
         std::make_unique<MetadataRepository>(*owned->database, *owned->metadataSettings, *owned->metadataClient);
+    // downloads: deleting a playlist deletes its downloads and their files
+    owned->downloads = std::make_unique<DownloadRepository>(*owned->database, *owned->cipher, owned->transport,
+                                                            *owned->clock, dataDirectory + QStringLiteral("/downloads"));
+    owned->playlists->setDeletionHook(
+        [downloads = owned->downloads.get()](QString playlistId) { return downloads->removePlaylist(std::move(playlistId)); });
     // sync: empty build settings leave it unconfigured
     owned->syncSessions = std::make_unique<SealedSessionStore>(keyValues, *owned->cipher);
     owned->syncTransport = std::make_unique<IoJsonTransport>();

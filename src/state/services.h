@@ -28,6 +28,7 @@ class XmlTvClient;
 class MetadataRepository;
 class MetadataServerClient;
 class SupabaseSyncApi;
+class DownloadRepository;
 struct ServicesOptions;
 
 class Services {
@@ -69,6 +70,8 @@ public:
     // Title metadata, filmographies and related titles (metadata.filmographies()); people search
     // asks metadata.people(), which is none when the build switched metadata off.
     MetadataRepository& metadata;
+    // The offline-copy queue under <directory>/downloads; its runner starts with the app model.
+    DownloadRepository& downloads;
     // The sync backend's client; it keeps the signed-in session sealed in the key-value store.
     SupabaseSyncApi& syncApi;
     // How every provider, guide and metadata request travels.
