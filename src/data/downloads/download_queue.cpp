@@ -164,6 +164,12 @@ QCoro::Task<DownloadRepository::Outcome> DownloadRepository::transfer(DownloadRe
         co_return Outcome::next;
     }
     const QString url = XtreamUrls::stream(playlist->baseUrl, *credentials, download.item());
+    // paused, removed or held while its artwork was fetched
+    if (!self->keepTransferring(download.id, download.playlistId)) {
+        if (!self->table_.get(download.id))
+            QFile::remove(self->partialFile(download));
+        co_return Outcome::next;
+    }
 
     const QString part = self->partialFile(download);
     if (!QDir().mkpath(QFileInfo(part).absolutePath())) {
