@@ -3,6 +3,7 @@
 
 #include "download_env.h"
 
+#include "data/playlists/playlist_repository.h"
 #include "text/message_table.h"
 
 #include <QFileInfo>
@@ -185,4 +186,19 @@ TEST(DownloadQueue, ChangesAreAnnouncedAndActivityReachesListeners)
     EXPECT_EQ(seen.front().downloadId, item.id);
     stop();
     unsubscribe();
+}
+
+TEST(DownloadQueue, DeletingAPlaylistRemovesItsDownloadsThroughTheApp)
+{
+    DownloadEnv env;
+    const QString playlist = env.addPlaylist();
+    env.provider.videoFiles = {env.makeSource(QStringLiteral("a.mp4"), 10'000)};
+    const auto item = DownloadEnv::movie(playlist, 1);
+    env.enqueue({item});
+    env.downloads.start();
+    ASSERT_TRUE(env.waitFor(item.id, DownloadState::COMPLETED));
+
+    runTask(env.services->playlists.remove(playlist));
+    EXPECT_EQ(env.downloads.get(item.id), std::nullopt);
+    EXPECT_TRUE(processEventsUntil([&] { return !QFileInfo::exists(env.path(QStringLiteral("downloads/") + playlist)); }));
 }
