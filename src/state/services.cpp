@@ -25,6 +25,7 @@
 #include "data/metadata/metadata_client.h"
 #include "data/metadata/metadata_repository.h"
 #include "data/providers/xtream_client.h"
+#include "data/downloads/download_repository.h"
 
 #include <QDir>
 #include <QStandardPaths>
@@ -55,6 +56,7 @@ struct Services::Owned {
     std::unique_ptr<MetadataSettingsStore> metadataSettings;
     std::unique_ptr<MetadataServerClient> metadataClient;
     std::unique_ptr<MetadataRepository> metadata;
+    std::unique_ptr<DownloadRepository> downloads;
     std::unique_ptr<SealedSessionStore> syncSessions;
     std::unique_ptr<IoJsonTransport> syncTransport;
     std::unique_ptr<SupabaseSyncApi> syncApi;
@@ -100,6 +102,7 @@ Services::Services(std::unique_ptr<Owned> owned)
       xmltv(*owned->xmltv),
       metadata(*owned->metadata),
       scheduler(*owned->scheduler),
+      downloads(*owned->downloads),
       syncApi(*owned->syncApi),
       syncEngine(*owned->syncEngine),
       transport(owned->transport),
@@ -166,6 +169,11 @@ QCoro::Task<std::unique_ptr<Services>> Services::create(ServicesOptions options)
                                                                    owned->metadataSettings->baseUrl());
     owned->metadata =
         std::make_unique<MetadataRepository>(*owned->database, *owned->metadataSettings, *owned->metadataClient);
+    // downloads: deleting a playlist deletes its downloads and their files
+    owned->downloads = std::make_unique<DownloadRepository>(*owned->database, *owned->cipher, owned->transport,
+                                                            *owned->clock, dataDirectory + QStringLiteral("/downloads"));
+    owned->playlists->setDeletionHook(
+        [downloads = owned->downloads.get()](QString playlistId) { return downloads->removePlaylist(std::move(playlistId)); });
     // sync: empty build settings leave it unconfigured
     owned->syncSessions = std::make_unique<SealedSessionStore>(keyValues, *owned->cipher);
     owned->syncTransport = std::make_unique<IoJsonTransport>();

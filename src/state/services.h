@@ -30,6 +30,7 @@ class MetadataServerClient;
 class SupabaseSyncApi;
 class SyncScheduler;
 class SyncEngine;
+class DownloadRepository;
 struct ServicesOptions;
 
 class Services {
@@ -73,6 +74,8 @@ public:
     MetadataRepository& metadata;
     // Re-imports stale catalogs every 5 minutes once the app model starts it.
     SyncScheduler& scheduler;
+    // The offline-copy queue under <directory>/downloads; its runner starts with the app model.
+    DownloadRepository& downloads;
     // The sync backend's client; it keeps the signed-in session sealed in the key-value store.
     SupabaseSyncApi& syncApi;
     // Keeps this device's profiles, playlists, favorites, progress and settings in step with the

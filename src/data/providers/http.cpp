@@ -57,6 +57,7 @@ struct Exchange {
     // the compressed body could not be decoded
     bool corrupt = false;
     bool decoderChosen = false;
+    bool headSeen = false;
     std::unique_ptr<BodyDecoder> decoder;
     std::exception_ptr chunkFailure;
 
@@ -75,6 +76,10 @@ struct Exchange {
         const QByteArray piece = reply->readAll();
         // error bodies are dropped unread
         if (piece.isEmpty() || chunkFailure || broken || corrupt || status() >= 400)
+            return;
+        if (!headSeen && streaming(status()))
+            announceHead();
+        if (chunkFailure)
             return;
         if (!decoderChosen) {
             decoderChosen = true;
@@ -118,6 +123,19 @@ struct Exchange {
             deliver(text);
         } else if (code < 400) {
             collected.append(piece);
+        }
+    }
+
+    void announceHead()
+    {
+        headSeen = true;
+        if (!request->onHead)
+            return;
+        try {
+            request->onHead(status(), reply->rawHeaderPairs());
+        } catch (...) {
+            chunkFailure = std::current_exception();
+            fail();
         }
     }
 

@@ -31,6 +31,10 @@ struct HttpRequest {
     std::function<void(const QString&)> onChunk;
     // Like onChunk, but the body's bytes as they arrive, undecoded (a guide may be a gzip file).
     std::function<void(QByteArrayView)> onBytes;
+    // Called once with the status and headers of an answer whose body streams (2xx with onChunk or
+    // onBytes), before its first piece: a download decides there whether to append or start over.
+    // A failure thrown here aborts the exchange and reaches the caller, like one from onBytes.
+    std::function<void(int status, const QList<QPair<QByteArray, QByteArray>>& headers)> onHead;
     // When false, redirects are followed only within the request's host and scheme; a redirect
     // elsewhere ends the exchange with its 3xx status and the target as the final URL, so the
     // request (and any login in its query) never reaches a server the viewer did not name.

@@ -91,6 +91,8 @@ TEST(PlaylistOwnership, DeleteAndClearRemoveExactlyWhatIsDeclared)
     };
     for (const auto& c : cases) {
         PlaylistEnv env;
+        // what the repository removes by itself; the download queue's own removal is tested with it
+        env.playlists.setDeletionHook({});
         seed(*env.database, playlistA);
         seed(*env.database, playlistB);
         env.database->putMeta(unrelatedKey, QStringLiteral("kept"), false);
