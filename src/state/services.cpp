@@ -22,6 +22,7 @@
 #include "data/guide/xmltv_client.h"
 #include "data/metadata/metadata_client.h"
 #include "data/metadata/metadata_repository.h"
+#include "data/search/search_repository.h"
 #include "data/providers/xtream_client.h"
 
 #include <QDir>
@@ -52,6 +53,7 @@ struct Services::Owned {
     std::unique_ptr<MetadataSettingsStore> metadataSettings;
     std::unique_ptr<MetadataServerClient> metadataClient;
     std::unique_ptr<MetadataRepository> metadata;
+    std::unique_ptr<SearchRepository> search;
     std::unique_ptr<SealedSessionStore> syncSessions;
     std::unique_ptr<IoJsonTransport> syncTransport;
     std::unique_ptr<SupabaseSyncApi> syncApi;
@@ -80,6 +82,7 @@ Services::Services(std::unique_ptr<Owned> owned)
       m3u(*owned->m3u),
       xmltv(*owned->xmltv),
       metadata(*owned->metadata),
+      search(*owned->search),
       syncApi(*owned->syncApi),
       transport(owned->transport),
       directory(owned->dataDirectory),
@@ -144,6 +147,8 @@ QCoro::Task<std::unique_ptr<Services>> Services::create(ServicesOptions options)
                                                                    owned->metadataSettings->baseUrl());
     owned->metadata =
         std::make_unique<MetadataRepository>(*owned->database, *owned->metadataSettings, *owned->metadataClient);
+    // search reads the catalog reader's snapshots and asks the metadata client for people
+    owned->search = std::make_unique<SearchRepository>(owned->playlists->catalog(), *owned->metadata);
     // sync: empty build settings leave it unconfigured
     owned->syncSessions = std::make_unique<SealedSessionStore>(keyValues, *owned->cipher);
     owned->syncTransport = std::make_unique<IoJsonTransport>();

@@ -27,6 +27,7 @@ class M3uClient;
 class XmlTvClient;
 class MetadataRepository;
 class MetadataServerClient;
+class SearchRepository;
 class SupabaseSyncApi;
 struct ServicesOptions;
 
@@ -69,6 +70,8 @@ public:
     // Title metadata, filmographies and related titles (metadata.filmographies()); people search
     // asks metadata.people(), which is none when the build switched metadata off.
     MetadataRepository& metadata;
+    // Search over the catalogs (indexes built on the worker pool, newest search wins) and people search.
+    SearchRepository& search;
     // The sync backend's client; it keeps the signed-in session sealed in the key-value store.
     SupabaseSyncApi& syncApi;
     // How every provider, guide and metadata request travels.
