@@ -81,8 +81,8 @@ private:
 
 } // namespace
 
-// Finds a row's reason: the first of its genre, cast and director values with an entry that starts
-// a word with the query. Entries are classified once per search, values once when first asked.
+// Finds a row's reason: its first genre, cast or director entry that starts a word with the query.
+// Entries are classified once per search, when the first row needs a reason.
 class ReasonFinder {
 public:
     ReasonFinder(const LibrarySearchIndex& index, std::string_view query) : index_(index), entries_(index.entries_, query)
@@ -94,47 +94,24 @@ public:
         if (!ready_) {
             ready_ = true;
             any_ = entries_.anyWordStart();
-            if (any_)
-                fieldMatches_.assign(index_.fieldEntryStarts_.size(), unknown);
         }
         if (!any_)
             return std::nullopt;
-        const auto& fields = index_.rowFields_[row];
-        for (std::size_t field = 0; field < fields.size(); ++field) {
-            if (fields[field] == LibrarySearchIndex::none)
-                continue;
-            const std::uint32_t entry = matchingEntry(fields[field]);
-            if (entry != LibrarySearchIndex::none)
-                return SearchReason{SearchField(field), index_.entryTexts_[entry]};
+        const std::uint32_t end = index_.rowEntryStarts_[row + 1];
+        for (std::uint32_t at = index_.rowEntryStarts_[row]; at < end; ++at) {
+            const std::uint32_t entry = index_.rowEntries_[at];
+            if (entries_.at(entry & LibrarySearchIndex::entryMask) == wordStartMatch)
+                return SearchReason{SearchField(entry >> LibrarySearchIndex::fieldShift),
+                                    index_.entryTexts_[entry & LibrarySearchIndex::entryMask]};
         }
         return std::nullopt;
     }
 
 private:
-    static constexpr std::uint32_t unknown = 0xFFFFFFFE;
-
-    std::uint32_t matchingEntry(std::uint32_t value)
-    {
-        std::uint32_t& known = fieldMatches_[value];
-        if (known != unknown)
-            return known;
-        known = LibrarySearchIndex::none;
-        const std::uint32_t end = value + 1 < index_.fieldEntryStarts_.size() ? index_.fieldEntryStarts_[value + 1]
-                                                                               : std::uint32_t(index_.fieldEntries_.size());
-        for (std::uint32_t at = index_.fieldEntryStarts_[value]; at < end; ++at) {
-            if (entries_.at(index_.fieldEntries_[at]) == wordStartMatch) {
-                known = index_.fieldEntries_[at];
-                break;
-            }
-        }
-        return known;
-    }
-
     const LibrarySearchIndex& index_;
     TextClassifier entries_;
     bool ready_ = false;
     bool any_ = false;
-    std::vector<std::uint32_t> fieldMatches_;
 };
 
 std::uint32_t FoldedTexts::add(std::string_view folded)
@@ -194,19 +171,14 @@ LibrarySearchIndex::LibrarySearchIndex(SummarySnapshot rows, bool withReasons)
     if (!withReasons_)
         return;
 
-    QHash<QString, std::uint32_t> valueIds;
     QHash<QStringView, std::uint32_t> entryIds;
-    rowFields_.reserve(items.size());
-    const auto valueOf = [&](const std::optional<QString>& value) -> std::uint32_t {
-        if (!value || value->isEmpty())
-            return none;
-        const auto found = valueIds.constFind(*value);
-        if (found != valueIds.constEnd())
-            return *found;
-        const auto id = std::uint32_t(fieldEntryStarts_.size());
-        fieldEntryStarts_.push_back(std::uint32_t(fieldEntries_.size()));
-        valueIds.insert(*value, id);
-        // the stored value lives as long as the snapshot, so its entries can be looked up as views
+    entryIds.reserve(4096);
+    rowEntryStarts_.reserve(items.size() + 1);
+    rowEntries_.reserve(items.size() * 6);
+    // the stored values live as long as the snapshot, so their entries can be looked up as views
+    const auto addEntries = [&](const std::optional<QString>& value, SearchField field) {
+        if (!value)
+            return;
         const QStringView text(*value);
         qsizetype begin = 0;
         for (qsizetype at = 0; at <= text.size(); ++at) {
@@ -223,15 +195,18 @@ LibrarySearchIndex::LibrarySearchIndex(SummarySnapshot rows, bool withReasons)
                 known = entryIds.insert(entry, entries_.add(folded));
                 entryTexts_.push_back(entry.toString());
             }
-            fieldEntries_.push_back(*known);
+            rowEntries_.push_back(*known | (std::uint32_t(field) << fieldShift));
         }
-        return id;
     };
-    for (const ItemRow& row : items)
-        rowFields_.push_back({valueOf(row.genre), valueOf(row.cast), valueOf(row.director)});
+    for (const ItemRow& row : items) {
+        rowEntryStarts_.push_back(std::uint32_t(rowEntries_.size()));
+        addEntries(row.genre, SearchField::genre);
+        addEntries(row.cast, SearchField::cast);
+        addEntries(row.director, SearchField::director);
+    }
+    rowEntryStarts_.push_back(std::uint32_t(rowEntries_.size()));
     entries_.shrink();
-    fieldEntries_.shrink_to_fit();
-    fieldEntryStarts_.shrink_to_fit();
+    rowEntries_.shrink_to_fit();
 }
 
 std::vector<LibrarySearchIndex::Hit> LibrarySearchIndex::search(std::string_view query,
@@ -282,8 +257,7 @@ std::vector<LibrarySearchIndex::Hit> LibrarySearchIndex::search(std::string_view
 std::size_t LibrarySearchIndex::memoryBytes() const
 {
     std::size_t bytes = titles_.memoryBytes() + titleOf_.capacity() * sizeof(std::uint32_t) + entries_.memoryBytes()
-        + fieldEntryStarts_.capacity() * sizeof(std::uint32_t) + fieldEntries_.capacity() * sizeof(std::uint32_t)
-        + rowFields_.capacity() * sizeof(rowFields_[0]);
+        + rowEntryStarts_.capacity() * sizeof(std::uint32_t) + rowEntries_.capacity() * sizeof(std::uint32_t);
     for (const QString& entry : entryTexts_)
         bytes += sizeof(QString) + std::size_t(entry.capacity()) * 2 + 16;
     return bytes;

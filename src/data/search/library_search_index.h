@@ -59,7 +59,8 @@ public:
     std::size_t memoryBytes() const;
 
 private:
-    static constexpr std::uint32_t none = 0xFFFFFFFF;
+    static constexpr int fieldShift = 30;
+    static constexpr std::uint32_t entryMask = (1u << fieldShift) - 1;
     friend class ReasonFinder;
 
     SummarySnapshot rows_;
@@ -69,9 +70,8 @@ private:
     // Distinct list entries, folded and as written.
     FoldedTexts entries_;
     std::vector<QString> entryTexts_;
-    // Distinct field values (a whole genre, cast or director text) and their entries in order.
-    std::vector<std::uint32_t> fieldEntryStarts_;
-    std::vector<std::uint32_t> fieldEntries_;
-    // Per row: its genre, cast and director value, or none.
-    std::vector<std::array<std::uint32_t, 3>> rowFields_;
+    // Per row, its genre, cast and director entries in that order: the entry id, and the field in
+    // the top two bits.
+    std::vector<std::uint32_t> rowEntryStarts_;
+    std::vector<std::uint32_t> rowEntries_;
 };

@@ -44,8 +44,8 @@ SearchRepository::SearchRepository(const CatalogReader& catalog, MetadataReposit
 
 SearchRepository::~SearchRepository() = default;
 
-QCoro::Task<std::shared_ptr<const SearchRepository::Prepared>> SearchRepository::prepared(QString playlistId,
-                                                                                         Library library)
+QFuture<std::shared_ptr<const SearchRepository::Prepared>> SearchRepository::prepared(const QString& playlistId,
+                                                                                     Library library)
 {
     if (playlistId != playlistId_) {
         // only the searched playlist keeps its indexes
@@ -69,9 +69,7 @@ QCoro::Task<std::shared_ptr<const SearchRepository::Prepared>> SearchRepository:
             return std::shared_ptr<const Prepared>(prepared);
         });
     }
-    QFuture<std::shared_ptr<const Prepared>> building = slot.building;
-    std::shared_ptr<const Prepared> ready = co_await building;
-    co_return ready;
+    return slot.building;
 }
 
 QCoro::Task<std::optional<SearchResults>> SearchRepository::search(QString playlistId, QString query)
@@ -85,10 +83,14 @@ QCoro::Task<std::optional<SearchResults>> SearchRepository::search(QString playl
         co_return empty;
 
     const Lifetime::Watch watch = lifetime_.watch();
+    // every library's index starts building before the first is awaited
+    std::array<QFuture<std::shared_ptr<const Prepared>>, 3> preparing;
+    for (std::size_t at = 0; at < categoryOrder.size(); ++at)
+        preparing[at] = prepared(playlistId, categoryOrder[at]);
     std::array<std::shared_ptr<const Prepared>, 3> libraries;
     for (std::size_t at = 0; at < categoryOrder.size(); ++at) {
-        auto preparing = prepared(playlistId, categoryOrder[at]);
-        libraries[at] = co_await std::move(preparing);
+        QFuture<std::shared_ptr<const Prepared>> building = preparing[at];
+        libraries[at] = co_await building;
         if (!watch.alive() || generation->load() != mine)
             co_return std::nullopt;
     }

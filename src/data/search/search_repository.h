@@ -51,7 +51,8 @@ public:
     struct Prepared;
 
 private:
-    QCoro::Task<std::shared_ptr<const Prepared>> prepared(QString playlistId, Library library);
+    // The library's index of the current snapshot, building or built.
+    QFuture<std::shared_ptr<const Prepared>> prepared(const QString& playlistId, Library library);
 
     struct Slot {
         SummarySnapshot snapshot;

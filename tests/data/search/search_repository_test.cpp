@@ -4,7 +4,10 @@
 
 #include "search_env.h"
 
+#include "core/background.h"
 #include "data/metadata/metadata_failures.h"
+
+#include <QSemaphore>
 
 #include <gtest/gtest.h>
 
@@ -116,8 +119,13 @@ TEST(SearchRepository, TheNewestSearchWins)
 {
     SearchEnv env;
     env.import(sampleCatalog());
+    // both workers busy, so the older search is still waiting when the newer one begins
+    QSemaphore held;
+    for (int worker = 0; worker < backgroundPool().maxThreadCount(); ++worker)
+        backgroundPool().start([&held] { held.acquire(); });
     auto older = env.search().search(env.playlistId, u"man"_s);
     auto newer = env.search().search(env.playlistId, u"iron"_s);
+    held.release(backgroundPool().maxThreadCount());
     const auto newest = runTask(std::move(newer));
     ASSERT_TRUE(newest.has_value());
     EXPECT_EQ(titlesOf(newest->movies), std::vector<QString>{u"Iron Man"_s});
