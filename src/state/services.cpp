@@ -24,6 +24,7 @@
 #include "data/guide/xmltv_client.h"
 #include "data/metadata/metadata_client.h"
 #include "data/metadata/metadata_repository.h"
+#include "data/search/search_repository.h"
 #include "data/providers/xtream_client.h"
 #include "data/downloads/download_repository.h"
 
@@ -57,6 +58,7 @@ struct Services::Owned {
     std::unique_ptr<MetadataServerClient> metadataClient;
     std::unique_ptr<MetadataRepository> metadata;
     std::unique_ptr<DownloadRepository> downloads;
+    std::unique_ptr<SearchRepository> search;
     std::unique_ptr<SealedSessionStore> syncSessions;
     std::unique_ptr<IoJsonTransport> syncTransport;
     std::unique_ptr<SupabaseSyncApi> syncApi;
@@ -103,6 +105,7 @@ Services::Services(std::unique_ptr<Owned> owned)
       metadata(*owned->metadata),
       scheduler(*owned->scheduler),
       downloads(*owned->downloads),
+      search(*owned->search),
       syncApi(*owned->syncApi),
       syncEngine(*owned->syncEngine),
       transport(owned->transport),
@@ -174,6 +177,8 @@ QCoro::Task<std::unique_ptr<Services>> Services::create(ServicesOptions options)
                                                             *owned->clock, dataDirectory + QStringLiteral("/downloads"));
     owned->playlists->setDeletionHook(
         [downloads = owned->downloads.get()](QString playlistId) { return downloads->removePlaylist(std::move(playlistId)); });
+    // search reads the catalog reader's snapshots and asks the metadata client for people
+    owned->search = std::make_unique<SearchRepository>(owned->playlists->catalog(), *owned->metadata);
     // sync: empty build settings leave it unconfigured
     owned->syncSessions = std::make_unique<SealedSessionStore>(keyValues, *owned->cipher);
     owned->syncTransport = std::make_unique<IoJsonTransport>();

@@ -27,6 +27,7 @@ class M3uClient;
 class XmlTvClient;
 class MetadataRepository;
 class MetadataServerClient;
+class SearchRepository;
 class SupabaseSyncApi;
 class SyncScheduler;
 class SyncEngine;
@@ -76,6 +77,8 @@ public:
     SyncScheduler& scheduler;
     // The offline-copy queue under <directory>/downloads; its runner starts with the app model.
     DownloadRepository& downloads;
+    // Search over the catalogs (indexes built on the worker pool, newest search wins) and people search.
+    SearchRepository& search;
     // The sync backend's client; it keeps the signed-in session sealed in the key-value store.
     SupabaseSyncApi& syncApi;
     // Keeps this device's profiles, playlists, favorites, progress and settings in step with the
