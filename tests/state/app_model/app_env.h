@@ -18,7 +18,20 @@
 #include <gtest/gtest.h>
 
 struct AppEnv {
-    AppEnv() : metadataService(FakeMetadataCatalog::matching(provider.catalog())), services(options()) {}
+    // Enough movies that every person of the metadata service has several titles in the playlist.
+    static CatalogSize catalogSize()
+    {
+        CatalogSize size;
+        size.movies = 36;
+        size.series = 6;
+        return size;
+    }
+
+    AppEnv()
+        : provider(CatalogGenerator(catalogSize())), metadataService(FakeMetadataCatalog::matching(provider.catalog())),
+          services(options())
+    {
+    }
 
     ServicesOptions options()
     {
