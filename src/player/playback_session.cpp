@@ -208,6 +208,14 @@ void PlaybackSession::handle(const mpv_event& event)
     case MPV_EVENT_FILE_LOADED:
         setLoaded(true);
         break;
+    case MPV_EVENT_SHUTDOWN:
+        if (!shutDown_) {
+            shutDown_ = true;
+            pending_.reset();
+            setCompleted(false);
+            fail(MPV_ERROR_UNINITIALIZED);
+        }
+        break;
     case MPV_EVENT_END_FILE: {
         const auto* end = static_cast<const mpv_event_end_file*>(event.data);
         if (end->reason == MPV_END_FILE_REASON_ERROR) {
@@ -311,16 +319,17 @@ void PlaybackSession::setCompleted(bool completed)
 void PlaybackSession::open(const QString& url, std::optional<qint64> startMs, bool play)
 {
     ++openGeneration_; // replies to earlier opens no longer matter
-    if (!isAllowedStreamUrl(url)) {
+    if (shutDown_ || !isAllowedStreamUrl(url)) {
         // The media being replaced stops as it would for any other open; the failure arrives from the
         // event loop like libmpv's own.
         pending_.reset();
         setCompleted(false);
         setLoaded(false);
         send(MpvCommand("stop"), StopCommand);
-        const auto refuse = [this, refused = openGeneration_] {
+        const int error = shutDown_ ? MPV_ERROR_UNINITIALIZED : MPV_ERROR_UNSUPPORTED;
+        const auto refuse = [this, refused = openGeneration_, error] {
             if (refused == openGeneration_)
-                fail(MPV_ERROR_UNSUPPORTED);
+                fail(error);
         };
         QMetaObject::invokeMethod(this, refuse, Qt::QueuedConnection);
         return;

@@ -120,6 +120,7 @@ private:
     std::atomic<bool> wakeupPending_{false};
     int configurationWrites_ = 0;
     bool ready_ = false;
+    bool shutDown_ = false; // the core quit: it still takes commands and does nothing
     bool viewAttached_ = false;
     bool renderContextReady_ = false;
     std::optional<PendingOpen> pending_;

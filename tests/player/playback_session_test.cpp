@@ -4,6 +4,7 @@
 #include "player/playback_session.h"
 #include "player/playback_tracks.h"
 #include "support/event_loop.h"
+#include "support/headless_player.h"
 #include "support/fake/http_server.h"
 #include "support/test_media.h"
 
@@ -17,16 +18,9 @@
 
 namespace {
 
-const PlaybackEngine& headlessEngine()
-{
-    static const PlaybackEngine engine(
-        {.videoOutput = QStringLiteral("null"), .audioOutput = QStringLiteral("null"), .hardwareDecoding = "no"});
-    return engine;
-}
-
 std::unique_ptr<PlaybackSession> openReady(bool reconnect = false)
 {
-    auto session = headlessEngine().open(1 << 24, reconnect, QStringLiteral("Sample"));
+    auto session = headlessPlaybackEngine().open(1 << 24, reconnect, QStringLiteral("Sample"));
     EXPECT_TRUE(runTask(session->waitReady()));
     return session;
 }
@@ -125,7 +119,7 @@ TEST_F(PlaybackSessionTest, OpensPausedAtAStartPosition)
 
 TEST_F(PlaybackSessionTest, MediaOpenedBeforeReadyWaitsForTheConfiguration)
 {
-    auto session = headlessEngine().open(1 << 24, true, QStringLiteral("Sample"));
+    auto session = headlessPlaybackEngine().open(1 << 24, true, QStringLiteral("Sample"));
     EXPECT_FALSE(session->isReady());
     session->open(media);
     ASSERT_TRUE(processEventsUntil([&] { return session->playing(); }, playerWaitMs));
@@ -266,6 +260,22 @@ TEST_F(PlaybackSessionTest, AnOpenThePlayerRefusesIsAFailure)
     EXPECT_TRUE(processEventsUntil([&] { return session->playing() && session->position() >= 1900; }, playerWaitMs));
 }
 
+TEST_F(PlaybackSessionTest, APlayerThatQuitIsAFailureAndRefusesLaterOpens)
+{
+    auto session = openReady();
+    session->open(media);
+    ASSERT_TRUE(processEventsUntil([&] { return session->playing(); }, playerWaitMs));
+    QSignalSpy errors(session.get(), &PlaybackSession::errorOccurred);
+    ASSERT_EQ(MpvCommand("quit").sendAsync(session->player()->handle(), 0), 0);
+    ASSERT_TRUE(processEventsUntil([&] { return errors.count() > 0; }, playerWaitMs));
+    EXPECT_FALSE(session->playing());
+
+    // the core still takes a loadfile after quitting and silently does nothing with it
+    session->open(media);
+    ASSERT_TRUE(processEventsUntil([&] { return errors.count() > 1; }, playerWaitMs));
+    EXPECT_FALSE(session->playing());
+}
+
 TEST_F(PlaybackSessionTest, AServerThatNeverAnswersTimesOut)
 {
     QTcpServer silent; // takes connections and never says a word
@@ -291,7 +301,7 @@ TEST_F(PlaybackSessionTest, ASessionDisposedWhilePlayingStopsCleanly)
 
 TEST(PlaybackSessionReadiness, AWaitEndsWithFalseWhenTheSessionIsClosedFirst)
 {
-    auto session = headlessEngine().open(1 << 24, false, QStringLiteral("Sample"));
+    auto session = headlessPlaybackEngine().open(1 << 24, false, QStringLiteral("Sample"));
     ASSERT_FALSE(session->isReady()) << "the configuration replies arrive through the event loop";
     std::optional<bool> outcome;
     auto waiting = [](PlaybackSession* waited, std::optional<bool>* out) -> QCoro::Task<void> {

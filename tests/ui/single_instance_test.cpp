@@ -1,5 +1,6 @@
 #include "ui/desktop/single_instance.h"
 
+#include "support/private_session_bus.h"
 #include "support/temp_data_dir.h"
 
 #include <QDBusConnection>
@@ -16,27 +17,6 @@
 
 namespace {
 constexpr int waitMs = 15000;
-
-// A private session bus for one test, so nothing reaches the desktop's own.
-class PrivateSessionBus {
-public:
-    PrivateSessionBus()
-    {
-        daemon_.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
-        if (daemon_.waitForReadyRead(waitMs))
-            address_ = QString::fromUtf8(daemon_.readLine().trimmed());
-    }
-    ~PrivateSessionBus()
-    {
-        daemon_.kill();
-        daemon_.waitForFinished();
-    }
-    QString address() const { return address_; }
-
-private:
-    QProcess daemon_;
-    QString address_;
-};
 
 enum class Channel { Bus, Socket };
 
@@ -170,8 +150,9 @@ TEST_P(SingleInstanceTest, ACrashedFirstDoesNotBlockTheNext)
     ASSERT_TRUE(readsLine(*crashed, "primary"));
     // SIGKILL: nothing is cleaned up, so without a bus the socket file stays behind
     stop(*crashed);
-    if (GetParam() == Channel::Socket)
+    if (GetParam() == Channel::Socket) {
         ASSERT_TRUE(QFile::exists(socketPathUnder(launch_.runtimeDirectory, data_.path())));
+    }
     auto next = launch_.probe(data_.path());
     EXPECT_TRUE(readsLine(*next, "primary"));
     stop(*next);

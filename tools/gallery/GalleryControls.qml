@@ -149,7 +149,7 @@ Column {
             spacing: 20
             Column {
                 spacing: 12
-                MBanner { width: 560; tone: "neutral"; title: page.t("Syncing playlist", "جارٍ مزامنة قائمة التشغيل"); detail: page.t("This takes a moment.", "يستغرق هذا لحظة.") }
+                MBanner { width: 560; tone: "neutral"; title: page.t("Importing playlist", "جارٍ استيراد قائمة التشغيل"); detail: page.t("This takes a moment.", "يستغرق هذا لحظة.") }
                 MBanner { width: 560; tone: "error"; title: page.t("Could not connect to the server.", "تعذّر الاتصال بالخادم."); actionText: page.t("Dismiss", "تجاهل"); actionIcon: "close" }
                 MBanner { width: 560; tone: "warning"; title: page.t("The guide is out of date.", "الدليل قديم."); detail: page.t("Refresh it from the playlist menu.", "حدّثه من قائمة التشغيل.") }
             }

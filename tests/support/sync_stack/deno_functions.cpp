@@ -31,6 +31,8 @@ DenoFunctions::DenoFunctions(const DenoSettings& settings)
     environment.insert("SUPABASE_ANON_KEY", QString::fromUtf8(settings.publishableKey));
     environment.insert("SUPABASE_SERVICE_ROLE_KEY", QString::fromUtf8(settings.secretKey));
     environment.insert("OLVA_PAIR_URL", settings.verificationUrl);
+    environment.insert("TMDB_BASE_URL", settings.tmdbBaseUrl);
+    environment.insert("TMDB_API_KEY", settings.tmdbKey);
     environment.insert("DENO_DIR", cache_.path());
     environment.insert("DENO_NO_UPDATE_CHECK", "1");
     environment.insert("NO_COLOR", "1");

@@ -15,6 +15,8 @@ struct DenoSettings {
     QByteArray publishableKey;
     QByteArray secretKey;
     QString verificationUrl;      // the page where a signed-in device approves a pairing
+    QString tmdbBaseUrl;          // the metadata function's TMDB API (a fake one in tests)
+    QString tmdbKey;
 };
 
 class DenoFunctions {

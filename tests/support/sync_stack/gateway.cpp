@@ -69,7 +69,7 @@ Gateway::Gateway(const PgCluster& cluster, GatewayOptions options)
     threads_.setMaxThreadCount(options.workers + 2);
     server_ = std::make_unique<GatewayHttpServer>(
         [this](GatewayRequest request, Respond respond) { handle(std::move(request), std::move(respond)); },
-        options.maxBodyBytes);
+        options.maxBodyBytes, options.port);
 }
 
 Gateway::~Gateway()
@@ -150,7 +150,9 @@ std::optional<Gateway::Caller> Gateway::callerOf(const GatewayRequest& request, 
 void Gateway::handle(GatewayRequest request, Respond respond)
 {
     const QByteArray apikey = request.header("apikey");
-    if (apikey != publishableKey_ && apikey != secretKey_) {
+    // The metadata function is deployed without token checks: the app calls it with no key at all.
+    const bool keyless = request.path.startsWith("/functions/v1/metadata/");
+    if (!keyless && apikey != publishableKey_ && apikey != secretKey_) {
         respond(jsonMessage(401, apikey.isEmpty() ? "No API key found in request" : "Invalid API key",
                             "no_api_key"));
         return;
@@ -174,9 +176,9 @@ void Gateway::handle(GatewayRequest request, Respond respond)
                                         {"token_hash", message.tokenHash}, {"sent_at", message.sentAtMs}});
         return respond(GatewayReply::json(200, QJsonDocument(messages)));
     }
-    static const QRegularExpression functionPath("^/functions/v1/([a-z][a-z0-9-]{0,62})$");
-    if (const auto match = functionPath.match(path); match.hasMatch() && post)
-        return forwardToFunction(request, match.captured(1), std::move(respond));
+    static const QRegularExpression functionPath("^/functions/v1/([a-z][a-z0-9-]{0,62})((?:/[A-Za-z0-9._-]+)*)$");
+    if (const auto match = functionPath.match(path); match.hasMatch() && (post || request.method == "GET"))
+        return forwardToFunction(request, match.captured(1) + match.captured(2), std::move(respond));
 
     if (!path.startsWith("/rest/v1/"))
         return respond(jsonMessage(404, "Not found"));

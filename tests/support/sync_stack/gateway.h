@@ -28,6 +28,7 @@ struct GatewayOptions {
     int codeLifetimeSeconds = 600;
     int workers = 4;               // database connections for REST calls, and threads
     qint64 maxBodyBytes = 8 * 1024 * 1024;
+    quint16 port = 0;              // 0: any free port; the demo needs a fixed one for the app's build setting
 };
 
 struct MailboxMessage {
@@ -80,7 +81,8 @@ private:
     void callProcedure(const GatewayRequest& request, const Caller& caller, const QString& name, Respond respond);
 
     // Functions (gateway_functions.cpp).
-    void forwardToFunction(const GatewayRequest& request, const QString& name, Respond respond);
+    // `path` is the function's name and anything below it ("metadata/v1/lookup").
+    void forwardToFunction(const GatewayRequest& request, const QString& path, Respond respond);
 
     GatewayOptions options_;
     QByteArray publishableKey_;

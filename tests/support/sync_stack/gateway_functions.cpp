@@ -10,11 +10,12 @@
 
 namespace {
 // Functions a device that is not signed in may call; every other one needs a user's token.
-const QStringList openFunctions = {"pair-start", "pair-poll"};
+const QStringList openFunctions = {"pair-start", "pair-poll", "metadata"};
 } // namespace
 
-void Gateway::forwardToFunction(const GatewayRequest& request, const QString& name, Respond respond)
+void Gateway::forwardToFunction(const GatewayRequest& request, const QString& path, Respond respond)
 {
+    const QString name = path.section('/', 0, 0);
     if (functionsPort_ == 0)
         return respond(jsonMessage(503, "functions are not running"));
     if (!openFunctions.contains(name)) {
@@ -25,7 +26,9 @@ void Gateway::forwardToFunction(const GatewayRequest& request, const QString& na
         if (caller->role != "authenticated")
             return respond(jsonMessage(401, "Missing authorization header", "unauthorized"));
     }
-    QNetworkRequest forward(QUrl(QStringLiteral("http://127.0.0.1:%1/%2").arg(functionsPort_).arg(name)));
+    QUrl target(QStringLiteral("http://127.0.0.1:%1/%2").arg(functionsPort_).arg(path));
+    target.setQuery(request.query.query(QUrl::FullyEncoded), QUrl::StrictMode);
+    QNetworkRequest forward(target);
     forward.setTransferTimeout(30000);
     for (const QByteArray header : {"content-type", "authorization", "apikey"})
         if (request.headers.contains(header))
@@ -33,7 +36,7 @@ void Gateway::forwardToFunction(const GatewayRequest& request, const QString& na
     QByteArray forwardedFor = request.header("x-forwarded-for");
     forwardedFor += (forwardedFor.isEmpty() ? "" : ", ") + request.peer.toUtf8();
     forward.setRawHeader("x-forwarded-for", forwardedFor);
-    QNetworkReply* reply = network_->post(forward, request.body);
+    QNetworkReply* reply = request.method == "GET" ? network_->get(forward) : network_->post(forward, request.body);
     connect(reply, &QNetworkReply::finished, this, [reply, respond] {
         reply->deleteLater();
         const QVariant status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
@@ -42,9 +45,9 @@ void Gateway::forwardToFunction(const GatewayRequest& request, const QString& na
         GatewayReply answer;
         answer.status = status.toInt();
         answer.body = reply->readAll();
-        const QByteArray type = reply->rawHeader("content-type");
-        if (!type.isEmpty())
-            answer.headers.append(qMakePair(QByteArray("Content-Type"), type));
+        for (const QByteArray header : {"content-type", "retry-after"})
+            if (reply->hasRawHeader(header))
+                answer.headers.append(qMakePair(header, reply->rawHeader(header)));
         respond(answer);
     });
 }

@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QUrl>
 #include <memory>
+#include <string>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <sys/socket.h>
@@ -66,13 +67,13 @@ struct GatewayHttpServer::Connection {
     std::shared_ptr<bool> alive = std::make_shared<bool>(true);
 };
 
-GatewayHttpServer::GatewayHttpServer(Handler handler, qint64 maxBodyBytes)
+GatewayHttpServer::GatewayHttpServer(Handler handler, qint64 maxBodyBytes, quint16 port)
     : handler_(std::move(handler))
     , maxBodyBytes_(maxBodyBytes)
     , server_(new QTcpServer(this))
 {
-    if (!server_->listen(QHostAddress::LocalHost, 0))
-        throw std::runtime_error("the gateway cannot listen on 127.0.0.1");
+    if (!server_->listen(QHostAddress::LocalHost, port))
+        throw std::runtime_error("the gateway cannot listen on 127.0.0.1:" + std::to_string(port));
     connect(server_, &QTcpServer::newConnection, this, &GatewayHttpServer::accept);
 }
 

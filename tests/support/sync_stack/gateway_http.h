@@ -48,7 +48,7 @@ class GatewayHttpServer : public QObject {
 public:
     using Handler = std::function<void(GatewayRequest, Respond)>;
 
-    GatewayHttpServer(Handler handler, qint64 maxBodyBytes);
+    GatewayHttpServer(Handler handler, qint64 maxBodyBytes, quint16 port = 0);
     ~GatewayHttpServer() override;
 
     quint16 port() const;

@@ -25,7 +25,8 @@ SyncStack::SyncStack(SyncStackOptions options)
     gateway_ = std::make_unique<Gateway>(*cluster_, options.gateway);
     if (options.functions) {
         functions_ = std::make_unique<DenoFunctions>(
-            DenoSettings{gateway_->baseUrl(), gateway_->publishableKey(), gateway_->secretKey(), verificationUrl()});
+            DenoSettings{gateway_->baseUrl(), gateway_->publishableKey(), gateway_->secretKey(), verificationUrl(),
+                         options.tmdbBaseUrl, options.tmdbKey});
         gateway_->setFunctionsPort(functions_->port());
     }
 }

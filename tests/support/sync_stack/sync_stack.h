@@ -22,6 +22,8 @@ struct SyncStackOptions {
     bool durable = false;          // fsync on, for benchmarks that report server times
     bool functions = true;         // run the pairing functions under Deno
     int pairStartsPerMinute = 0;   // 0 keeps the backend's own limit
+    QString tmdbBaseUrl;           // where the metadata function finds TMDB's API, and its key
+    QString tmdbKey;
     GatewayOptions gateway;
 };
 

@@ -1,0 +1,3 @@
+import { metadata } from "./handler.ts";
+
+Deno.serve(metadata);
