@@ -1,6 +1,7 @@
 #include "ui/app_launcher.h"
 
 #include "ui/qml_engine_setup.h"
+#include "state/app_model.h"
 #include "state/services.h"
 #include "state/services_options.h"
 
@@ -12,8 +13,9 @@ AppLauncher::AppLauncher(QObject* parent) : QObject(parent) {}
 
 AppLauncher::~AppLauncher()
 {
-    // the window goes first: its bindings read the services
+    // the window goes first: its bindings read the model, which reads the services
     engine_.reset();
+    model_.reset();
 }
 
 void AppLauncher::showWindow()
@@ -50,7 +52,10 @@ QCoro::Task<> AppLauncher::start(QString dataDirectory)
     if (!self)
         co_return;
     services_ = std::move(services);
+    model_ = std::make_unique<AppModel>(*services_, appServiceHooks(*services_));
     setPhase(Phase::Ready);
+    auto starting = model_->start();
+    co_await std::move(starting);
 }
 
 void AppLauncher::setPhase(Phase phase)

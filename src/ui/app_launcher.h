@@ -1,5 +1,7 @@
 #pragma once
 
+#include "state/app_model.h"
+
 #include <QObject>
 #include <QString>
 #include <memory>
@@ -10,6 +12,7 @@ class QQmlApplicationEngine;
 class QQuickWindow;
 class Services;
 
+
 // Shows the window, builds the service container and switches the root view to the shell,
 // or to the storage-failure page when local storage cannot be opened.
 class AppLauncher : public QObject {
@@ -17,6 +20,8 @@ class AppLauncher : public QObject {
     QML_ELEMENT
     QML_UNCREATABLE("created by main")
     Q_PROPERTY(Phase phase READ phase NOTIFY phaseChanged)
+    // The app model the screens read once the container is built; null before.
+    Q_PROPERTY(AppModel* model READ model NOTIFY phaseChanged)
 public:
     enum class Phase { Starting, StorageFailed, Ready };
     Q_ENUM(Phase)
@@ -32,6 +37,7 @@ public:
     Phase phase() const { return phase_; }
     QQuickWindow* window() const;
     Services* services() const { return services_.get(); }
+    AppModel* model() const { return model_.get(); }
 
 signals:
     void phaseChanged();
@@ -41,4 +47,5 @@ private:
     Phase phase_ = Phase::Starting;
     std::unique_ptr<QQmlApplicationEngine> engine_;
     std::unique_ptr<Services> services_;
+    std::unique_ptr<AppModel> model_;
 };

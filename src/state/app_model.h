@@ -1,0 +1,314 @@
+#pragma once
+
+// The one observable state object of the interface. Screens read its state and call its actions;
+// every change goes through one change step that notifies the screens once and starts the loads
+// the change calls for. The actions live in files by concern (start-up, navigation, catalog,
+// detail, search); this header is their common machinery.
+
+#include "state/app_hooks.h"
+#include "state/app_state.h"
+
+#include "core/errors.h"
+#include "data/storage/change_bus.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QVariantList>
+#include <QVariantMap>
+#include <functional>
+#include <qcoro/qcorotask.h>
+
+class Services;
+
+class AppModel : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QString route READ routeText NOTIFY changed)
+    Q_PROPERTY(bool busy READ busy NOTIFY changed)
+    Q_PROPERTY(QString error READ errorText NOTIFY changed)
+    Q_PROPERTY(bool startupLoading READ startupLoading NOTIFY changed)
+    Q_PROPERTY(QString startupError READ startupErrorText NOTIFY changed)
+    Q_PROPERTY(bool activePlaylistApplied READ activePlaylistApplied NOTIFY changed)
+    Q_PROPERTY(bool disclaimerAccepted READ disclaimerAccepted NOTIFY changed)
+    Q_PROPERTY(bool insideProfile READ insideProfile NOTIFY changed)
+    Q_PROPERTY(QVariantList profiles READ profilesVariant NOTIFY changed)
+    Q_PROPERTY(QString activeProfileId READ activeProfileIdText NOTIFY changed)
+    Q_PROPERTY(QString language READ language NOTIFY changed)
+    Q_PROPERTY(QVariantList playlists READ playlistsVariant NOTIFY changed)
+    Q_PROPERTY(QString activePlaylistId READ activePlaylistIdText NOTIFY changed)
+    Q_PROPERTY(QString selectedPlaylistId READ selectedPlaylistIdText NOTIFY changed)
+    Q_PROPERTY(QString library READ libraryText NOTIFY changed)
+    Q_PROPERTY(QString categoryId READ categoryIdText NOTIFY changed)
+    Q_PROPERTY(QString browseQuery READ browseQuery NOTIFY changed)
+    Q_PROPERTY(bool favoritesOnly READ favoritesOnly NOTIFY changed)
+    Q_PROPERTY(bool historyOnly READ historyOnly NOTIFY changed)
+    Q_PROPERTY(QVariantList categories READ categoriesVariant NOTIFY changed)
+    Q_PROPERTY(bool browseLoading READ browseLoading NOTIFY changed)
+    Q_PROPERTY(bool browseFailed READ browseFailed NOTIFY changed)
+    Q_PROPERTY(int browseCount READ browseCount NOTIFY changed)
+    Q_PROPERTY(QVariantList favoriteItems READ favoriteItemsVariant NOTIFY changed)
+    Q_PROPERTY(QVariantList continueItems READ continueItemsVariant NOTIFY changed)
+    Q_PROPERTY(QVariantList recentItems READ recentItemsVariant NOTIFY changed)
+    Q_PROPERTY(bool homeRemovalPending READ homeRemovalPending NOTIFY changed)
+    Q_PROPERTY(QVariantMap selectedItem READ selectedItemVariant NOTIFY changed)
+    Q_PROPERTY(bool selectedMissing READ selectedMissing NOTIFY changed)
+    Q_PROPERTY(QVariantList episodes READ episodesVariant NOTIFY changed)
+    Q_PROPERTY(bool detailsLoading READ detailsLoading NOTIFY changed)
+    Q_PROPERTY(QString detailsError READ detailsErrorText NOTIFY changed)
+    Q_PROPERTY(QVariantMap metadata READ metadataVariant NOTIFY changed)
+    Q_PROPERTY(bool metadataLoading READ metadataLoading NOTIFY changed)
+    Q_PROPERTY(QString metadataError READ metadataErrorText NOTIFY changed)
+    Q_PROPERTY(QVariantMap personView READ personViewVariant NOTIFY changed)
+    Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY changed)
+    Q_PROPERTY(QVariantMap searchResults READ searchResultsVariant NOTIFY changed)
+    Q_PROPERTY(qint64 now READ now NOTIFY changed)
+
+public:
+    using Mutation = std::function<void(AppState&)>;
+    using Action = std::function<QCoro::Task<void>()>;
+
+    static constexpr int clockTickMs = 30'000;
+    static constexpr int searchDelayMs = 120;
+    static constexpr int peopleSearchDelayMs = 400;
+    static constexpr int homeRemovalDelayMs = 5'000;
+
+    explicit AppModel(Services& services, AppServiceHooks hooks = {}, QObject* parent = nullptr);
+    ~AppModel() override;
+
+    const AppState& state() const { return state_; }
+
+    // Derived values.
+    std::optional<Profile> activeProfile() const;
+    std::optional<Playlist> selectedPlaylist() const;
+    std::optional<Playlist> playlist(const QString& id) const;
+    bool disclaimerAccepted() const;
+    bool insideProfile() const;
+    std::vector<PlaybackProgress> profileProgress() const;
+    bool peopleSearchEnabled() const;
+    bool metadataConfigured() const;
+
+    // Start-up and life cycle.
+    QCoro::Task<void> start();
+    Q_INVOKABLE void retryStartup();
+    // The sync engine's status changed; `lastSyncAt` is when it last finished a sync.
+    void onSyncStatus(QVariantMap status, std::optional<qint64> lastSyncAt);
+    // The download queue's activity changed.
+    void onDownloadActivity(QVariantMap activity);
+
+    // Navigation.
+    Q_INVOKABLE void back();
+    Q_INVOKABLE void goHome();
+    Q_INVOKABLE void goProfiles();
+    Q_INVOKABLE void showHome();
+    Q_INVOKABLE void showProfiles();
+    Q_INVOKABLE void showPlaylists();
+    Q_INVOKABLE void showSettings();
+    Q_INVOKABLE void showSync();
+    Q_INVOKABLE void showAbout();
+    Q_INVOKABLE void showDownloads();
+    Q_INVOKABLE void dismissError();
+    Q_INVOKABLE void acceptDisclaimer();
+    // Chooses the profile (the profile picker).
+    Q_INVOKABLE void selectProfile(const QString& profileId);
+
+    // Playlists and libraries.
+    void selectPlaylist(const Playlist& playlist);
+    Q_INVOKABLE void browseActivePlaylist();
+    void selectLibrary(Library library);
+    Q_INVOKABLE void filterCategory(const QString& categoryId);
+    Q_INVOKABLE void search(const QString& text);
+    Q_INVOKABLE void showFavorites();
+    Q_INVOKABLE void showHistory();
+    Q_INVOKABLE void retryBrowse();
+    void saveSort(Library library, LibrarySort sort);
+    void saveSorts(SortPreferences preferences);
+    Q_INVOKABLE void refreshGuide();
+
+    // Opening titles.
+    void selectCategoryItem(const CatalogItem& item, int index);
+    void selectHomeItem(const CatalogItem& item);
+    void openSearchItem(const CatalogItem& item);
+    void openSearchCategory(const CategorySummary& category);
+    void selectEpisode(const CatalogItem& episode);
+    void selectLinkedTitle(const CatalogItem& item);
+    void selectPersonTitle(const FilmographyTitle& title);
+    void toggleFavorite(const CatalogItem& item);
+
+    // Detail and person.
+    void refreshDetails(std::optional<CatalogItem> item = std::nullopt, bool force = false);
+    void openPerson(const MediaCredit& credit);
+    void openSearchPerson(const AppPersonResult& result);
+    void loadPerson();
+
+    // Home rows.
+    void removeFromHome(HomeRow row, const CatalogItem& item);
+    Q_INVOKABLE void undoHomeRemoval();
+    Q_INVOKABLE void finishHomeRemoval();
+
+    // Search.
+    Q_INVOKABLE void showSearch();
+    Q_INVOKABLE void setSearchQuery(const QString& text);
+    Q_INVOKABLE void searchPeople();
+
+    // The same actions for QML, by id, name or position.
+    Q_INVOKABLE void selectPlaylistById(const QString& playlistId);
+    Q_INVOKABLE void selectLibraryByName(const QString& library);
+    Q_INVOKABLE QVariantMap browseItemAt(int index) const;
+    Q_INVOKABLE void selectCategoryItemAt(int index);
+    Q_INVOKABLE void selectHomeItemById(const QString& itemId);
+    Q_INVOKABLE void selectEpisodeById(const QString& itemId);
+    Q_INVOKABLE void toggleFavoriteById(const QString& itemId);
+    Q_INVOKABLE void removeFromHomeById(const QString& row, const QString& itemId);
+    Q_INVOKABLE void openCastMember(int index, bool crew);
+
+    // Property readers.
+    QString routeText() const { return routeName(state_.route); }
+    bool busy() const { return state_.busy; }
+    QString errorText() const { return state_.error.value_or(QString()); }
+    bool startupLoading() const { return state_.startupLoading; }
+    QString startupErrorText() const { return state_.startupError.value_or(QString()); }
+    bool activePlaylistApplied() const { return state_.activePlaylistApplied; }
+    QVariantList profilesVariant() const;
+    QString activeProfileIdText() const { return state_.activeProfileId.value_or(QString()); }
+    QString language() const { return state_.language; }
+    QVariantList playlistsVariant() const;
+    QString activePlaylistIdText() const { return state_.activePlaylistId.value_or(QString()); }
+    QString selectedPlaylistIdText() const { return state_.selectedPlaylistId.value_or(QString()); }
+    QString libraryText() const { return name(state_.library); }
+    QString categoryIdText() const { return state_.categoryId.value_or(QString()); }
+    QString browseQuery() const { return state_.browseQuery; }
+    bool favoritesOnly() const { return state_.favoritesOnly; }
+    bool historyOnly() const { return state_.historyOnly; }
+    QVariantList categoriesVariant() const;
+    bool browseLoading() const { return !state_.browseItems; }
+    bool browseFailed() const { return state_.browseFailed; }
+    int browseCount() const { return state_.browseItems ? state_.browseItems->size() : 0; }
+    QVariantList favoriteItemsVariant() const;
+    QVariantList continueItemsVariant() const;
+    QVariantList recentItemsVariant() const;
+    bool homeRemovalPending() const { return bool(state_.pendingHomeRemoval); }
+    QVariantMap selectedItemVariant() const;
+    bool selectedMissing() const { return state_.selectedMissing; }
+    QVariantList episodesVariant() const;
+    bool detailsLoading() const { return state_.detailsLoading; }
+    QString detailsErrorText() const { return state_.detailsError.value_or(QString()); }
+    QVariantMap metadataVariant() const;
+    bool metadataLoading() const { return state_.metadataLoading; }
+    QString metadataErrorText() const { return state_.metadataError.value_or(QString()); }
+    QVariantMap personViewVariant() const;
+    QString searchQuery() const { return state_.searchView ? state_.searchView->query : QString(); }
+    QVariantMap searchResultsVariant() const;
+    qint64 now() const { return state_.now; }
+
+    // The person/detail stack, newest last.
+    const std::vector<PeopleFrame>& peopleFrames() const { return peopleFrames_; }
+    // How many detail loads and person loads have begun.
+    quint64 detailGeneration() const { return detailGeneration_; }
+
+signals:
+    // Once per change step.
+    void changed();
+
+private:
+    // The change step.
+    void set(const Mutation& mutation);
+    // Notifies without changing anything.
+    void touch();
+    // Newest-wins: a ticket for the key; the ticket holds while no newer one was taken.
+    quint64 latest(const QString& key);
+    bool holds(const QString& key, quint64 ticket) const { return loadCounters_.value(key) == ticket; }
+    // A guarded action: ignored while busy, its failure shown in the banner, busy cleared at the end.
+    void mutate(Action action);
+    QCoro::Task<void> runGuarded(Action action);
+    static QString failureMessage(std::exception_ptr failure);
+
+    template <class T>
+    QCoro::Task<void> load(QString key, QCoro::Task<T> source, std::function<void(AppState&, T&)> apply,
+                           Mutation onError = {});
+
+    // Loaders (app_loaders.cpp).
+    QCoro::Task<void> loadProgress();
+    QCoro::Task<void> loadPlaylists();
+    QCoro::Task<void> loadDownloads();
+    QCoro::Task<void> loadProfileData();
+    QCoro::Task<void> loadSelectedItem();
+    QCoro::Task<void> loadSelectedDependents();
+    QCoro::Task<void> loadGuideStatus();
+    QCoro::Task<void> loadSortAvailability();
+    QCoro::Task<void> loadGuideProgrammes();
+    QCoro::Task<void> loadCategories();
+    QCoro::Task<void> loadBrowse(bool showLoading = true);
+    BrowseRequest browseRequest() const;
+    void readPreferences(AppState& state) const;
+    void readLanguage(AppState& state) const;
+
+    // Start-up (app_startup.cpp).
+    QCoro::Task<void> readProfiles();
+    void applyActivePlaylist();
+    void onStoresChanged(StoreSet stores);
+
+    // Navigation (app_navigation.cpp).
+    bool leaveDeepScreen();
+
+    // Catalog (app_catalog_actions.cpp).
+    void openPlaylist(const QString& playlistId);
+    void syncGuideIfStale(std::optional<QString> playlistId = std::nullopt);
+    void openItem(const CatalogItem& item, int index, const QStringList& lineup);
+    void selectCollection(bool history);
+    void writeHomeRemoval();
+    std::optional<PlaybackProgress> progressFor(const CatalogItem& item) const;
+    void openLibraryItem(const CatalogItem& item, const QStringList& lineup);
+
+    // Detail (app_detail_loads.cpp).
+    void showSeries(const QString& seriesId, std::optional<QString> episodeId);
+    void returnToDetail();
+    QCoro::Task<void> runDetailLoad(CatalogItem item, bool force, quint64 generation);
+    QCoro::Task<void> loadDetailRelated(CatalogItem item, MediaMetadata metadata, quint64 generation);
+    QCoro::Task<void> loadDetailPeople(CatalogItem item, MediaMetadata metadata);
+    QCoro::Task<void> runPersonLoad(quint64 generation);
+    void updatePerson(quint64 generation, qint64 personId, const PersonView::Changes& changes);
+    void emptyPeopleFrames() { peopleFrames_.clear(); }
+
+    // Search (app_search_actions.cpp).
+    QCoro::Task<void> runSearch();
+    QCoro::Task<void> runPeopleSearch();
+
+    Services& services_;
+    AppServiceHooks hooks_;
+    AppState state_;
+    QHash<QString, quint64> loadCounters_;
+    StoreSet deferredStores_;
+    std::vector<PeopleFrame> peopleFrames_;
+    RecentCache<std::pair<QString, QString>, RelatedRecord> relatedCache_;
+    RecentCache<QString, std::vector<DetailPeopleRow>> peopleCache_;
+    quint64 detailGeneration_ = 0;
+    quint64 personGeneration_ = 0;
+    quint64 playingSerialSeen_ = 0;
+    std::vector<std::function<void()>> unsubscribers_;
+    QTimer clock_;
+    QTimer searchTimer_;
+    QTimer peopleSearchTimer_;
+    QTimer homeRemovalTimer_;
+    bool started_ = false;
+};
+
+template <class T>
+QCoro::Task<void> AppModel::load(QString key, QCoro::Task<T> source, std::function<void(AppState&, T&)> apply,
+                                 Mutation onError)
+{
+    const QPointer<AppModel> self = this;
+    const quint64 ticket = latest(key);
+    std::optional<T> value;
+    try {
+        value = co_await std::move(source);
+    } catch (...) {
+    }
+    if (!self || !holds(key, ticket))
+        co_return;
+    if (value) {
+        set([&](AppState& state) { apply(state, *value); });
+    } else if (onError) {
+        set(onError);
+    }
+}
