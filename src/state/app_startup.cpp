@@ -5,11 +5,14 @@
 #include "state/services.h"
 
 #include "core/clock.h"
+#include "data/downloads/download_repository.h"
 #include "data/playlists/playlist_repository.h"
 #include "data/profiles/user_repository.h"
 #include "data/settings/preferences.h"
 #include "data/settings/profile_settings.h"
 #include "data/storage/database.h"
+#include "data/sync_engine/sync_engine.h"
+#include "state/app_status_maps.h"
 #include "text/message_table.h"
 
 QCoro::Task<void> AppModel::start()
@@ -23,8 +26,16 @@ QCoro::Task<void> AppModel::start()
         auto profiles = services_.users.profiles();
         set([&](AppState& s) { s.profiles = std::move(profiles); });
     }));
-    // The sync engine reports through onSyncStatus and the download queue through
-    // onDownloadActivity; whoever composes them connects those.
+    unsubscribers_.push_back(services_.syncEngine.subscribe([this] {
+        const SyncStatus& status = services_.syncEngine.status();
+        onSyncStatus(syncStatusMap(status), status.lastSyncAt);
+    }));
+    set([this](AppState& s) {
+        s.syncStatus = syncStatusMap(services_.syncEngine.status());
+        s.lastSyncAt = services_.syncEngine.status().lastSyncAt;
+    });
+    unsubscribers_.push_back(services_.downloads.onActivity(
+        [this](const DownloadActivity& activity) { onDownloadActivity(downloadActivityMap(activity)); }));
 
     auto readingProfiles = readProfiles();
     co_await std::move(readingProfiles);

@@ -134,7 +134,7 @@ TEST(MetadataClient, PeopleQueryIsTrimmedAndCutTo100Characters)
     runTask(client.people(query, u"en"_s));
     EXPECT_EQ(env.service.last(u"/v1/people"_s)->queryValue(u"query"_s), QString(100, u'a'));
     const auto answer = runTask(client.people(u"lane"_s, u"en"_s));
-    EXPECT_EQ(answer.value(u"results"_s).toArray().size(), 1);
+    EXPECT_EQ(answer.value(u"people"_s).toArray().size(), 1);
 }
 
 TEST(MetadataClient, LiveChannelsAndEpisodesAreNeverLookedUp)

@@ -34,22 +34,6 @@ public:
     explicit SearchEnv(bool metadataOn = true)
         : services(options(metadataOn ? metadataService.baseUrl() : QString()))
     {
-        scriptPeople();
-    }
-
-    // The people answer as the service sends it: found people under "people".
-    void scriptPeople()
-    {
-        metadataService.script(QStringLiteral("/v1/people"), [this](const ServedRequest& request) {
-            const QJsonObject answer = metadataService.peopleAnswer(request.queryValue(QStringLiteral("query")));
-            QJsonArray people;
-            for (const auto& value : answer.value(QStringLiteral("results")).toArray()) {
-                QJsonObject person = value.toObject();
-                person.insert(QStringLiteral("knownFor"), QJsonArray{QStringLiteral("A"), QStringLiteral("B")});
-                people.append(person);
-            }
-            return ServerReply::json(QJsonDocument(QJsonObject{{QStringLiteral("people"), people}}).toJson());
-        }, 0);
     }
 
     static ServicesOptions options(const QString& metadataUrl)

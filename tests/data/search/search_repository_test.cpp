@@ -147,7 +147,7 @@ TEST(SearchRepository, PeopleAreAskedForOncePerLanguageAndQueryAsTyped)
 
     const auto found = people(u"lane"_s, u"en"_s);
     ASSERT_FALSE(found.empty());
-    EXPECT_EQ(found[0].knownFor, (QStringList{u"A"_s, u"B"_s}));
+    EXPECT_EQ(found[0].knownFor, (QStringList{u"The Matrix"_s, u"The Matrix Reloaded"_s, u"The Matrix Revolutions"_s}));
     EXPECT_EQ(requests(), 1);
     EXPECT_EQ(people(u" lane "_s, u"en"_s), found);
     EXPECT_EQ(requests(), 1);
@@ -161,10 +161,9 @@ TEST(SearchRepository, PeopleFailuresArePassedOnAndNotKept)
 {
     SearchEnv env;
     // an answer without a "people" list
-    env.metadataService.clearScripts();
+    env.metadataService.script(u"/v1/people"_s, ServerReply::json(R"({"results":[]})"));
     auto malformed = env.search().people(u"lane"_s, u"en"_s);
     EXPECT_THROW(runTask(std::move(malformed)), ProviderException);
-    env.scriptPeople();
     auto asking = env.search().people(u"lane"_s, u"en"_s);
     EXPECT_FALSE(runTask(std::move(asking)).empty());
     EXPECT_EQ(env.metadataService.count(u"/v1/people"_s), 2);

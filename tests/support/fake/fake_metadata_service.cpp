@@ -271,16 +271,28 @@ QJsonObject FakeMetadataService::relatedAnswer(bool series, qint64 id) const
     return QJsonObject{{QStringLiteral("similar"), similar}, {QStringLiteral("recommendations"), recommendations}};
 }
 
+// Shaped as the hosted service answers: at most 8 people, each with up to 3 titles they are known for.
 QJsonObject FakeMetadataService::peopleAnswer(const QString& query) const
 {
-    QJsonArray results;
+    QJsonArray people;
     const QString wanted = normalizedTitle(query);
     for (const auto& person : catalog_.people()) {
-        if (!wanted.isEmpty() && normalizedTitle(person.name).contains(wanted))
-            results.append(QJsonObject{{QStringLiteral("id"), person.id},
-                                       {QStringLiteral("name"), person.name},
-                                       {QStringLiteral("profileUrl"), FakeMetadataCatalog::profileUrl(person.id)},
-                                       {QStringLiteral("department"), person.department}});
+        if (people.size() == 8)
+            break;
+        if (wanted.isEmpty() || !normalizedTitle(person.name).contains(wanted))
+            continue;
+        QJsonArray knownFor;
+        for (const FakeCredit& credit : person.credits) {
+            if (knownFor.size() == 3)
+                break;
+            if (const FakeWork* work = catalog_.work(credit.workId))
+                knownFor.append(work->title);
+        }
+        people.append(QJsonObject{{QStringLiteral("id"), person.id},
+                                  {QStringLiteral("name"), person.name},
+                                  {QStringLiteral("profileUrl"), FakeMetadataCatalog::profileUrl(person.id)},
+                                  {QStringLiteral("department"), person.department},
+                                  {QStringLiteral("knownFor"), knownFor}});
     }
-    return QJsonObject{{QStringLiteral("results"), results}};
+    return QJsonObject{{QStringLiteral("people"), people}};
 }
