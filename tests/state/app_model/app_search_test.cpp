@@ -1,5 +1,7 @@
 #include "app_env.h"
 
+#include "state/app_hooks.h"
+
 #include <qcoro/qcorotimer.h>
 
 using namespace Qt::StringLiterals;
@@ -91,4 +93,31 @@ TEST(AppSearch, APersonOpenedFromSearchGoesBackToSearchWithItsQuery)
     EXPECT_EQ(app.state().searchView->query, u"mov"_s);
     EXPECT_TRUE(app.state().searchView->results.has_value());
     EXPECT_EQ(app.state().personView, std::nullopt);
+}
+
+TEST(AppSearch, TheContainersOwnSearchAndStatusReachTheModel)
+{
+    AppEnv env;
+    env.hooks = appServiceHooks(*env.services);
+    AppModel& app = env.startAtHome();
+    // sync is not configured in tests: the engine still reports its phase
+    EXPECT_EQ(app.state().syncStatus.value(u"phase"_s).toString(), u"unavailable"_s);
+
+    const CatalogItem movie = env.titles(Library::MOVIES).front();
+    app.showSearch();
+    app.setSearchQuery(movie.title);
+    ASSERT_TRUE(env.waitFor([&] {
+        const auto& view = app.state().searchView;
+        return view && view->results && view->results->query == movie.title;
+    }));
+    const auto& movies = app.state().searchView->results->movies;
+    EXPECT_TRUE(std::any_of(movies.begin(), movies.end(), [&](const AppSearchHit& hit) { return hit.item.id == movie.id; }));
+
+    const QString person = env.metadataService.catalog().people().front().name;
+    app.setSearchQuery(person);
+    ASSERT_TRUE(env.waitFor([&] {
+        const auto& view = app.state().searchView;
+        return view && view->people && !view->people->empty();
+    }));
+    EXPECT_EQ(app.state().searchView->people->front().name, person);
 }
