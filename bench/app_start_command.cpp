@@ -34,22 +34,6 @@ namespace {
 
 const QString homeMarker = QStringLiteral("home-loaded");
 
-std::unique_ptr<FakeProvider> catalogProvider(const BrowseCatalog& catalog)
-{
-    auto provider = std::make_unique<FakeProvider>();
-    const std::pair<const char*, const QByteArray*> routes[] = {
-        {"get_live_categories", &catalog.liveCategoriesJson}, {"get_live_streams", &catalog.liveStreamsJson},
-        {"get_vod_categories", &catalog.movieCategoriesJson}, {"get_vod_streams", &catalog.movieStreamsJson},
-        {"get_series_categories", &catalog.seriesCategoriesJson}, {"get_series", &catalog.seriesJson}};
-    for (const auto& [route, body] : routes) {
-        ServerReply reply;
-        reply.headers = {{"Content-Type", "application/json"}};
-        reply.body = *body;
-        provider->script(QLatin1String(route), reply);
-    }
-    return provider;
-}
-
 void require(bool condition, const QString& what)
 {
     if (!condition)
@@ -61,7 +45,7 @@ QString prepare(const QString& directory, qint64& inputBytes)
 {
     const BrowseCatalog catalog = BrowseCatalog::generate();
     inputBytes = catalog.bytes();
-    ProviderThread server([&catalog] { return catalogProvider(catalog); });
+    ProviderThread server([&catalog] { return browseCatalogProvider(catalog); });
     ServicesOptions options;
     options.dataDirectory = directory;
     options.metadataUrl = QString();

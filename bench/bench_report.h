@@ -14,6 +14,12 @@
 #include <utility>
 #include <vector>
 
+// Milliseconds on a timer, with its nanosecond resolution.
+inline double elapsedMs(const QElapsedTimer& timer)
+{
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 // What a meter saw: wall time, processor time of the whole process (every thread) and the process's
 // peak resident memory while it ran.
 class BenchFigures {

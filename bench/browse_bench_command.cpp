@@ -28,28 +28,6 @@
 
 namespace {
 
-// The fake provider answers the catalog from a thread of its own, so serving is not counted as browsing.
-std::unique_ptr<FakeProvider> catalogProvider(const BrowseCatalog& catalog)
-{
-    auto provider = std::make_unique<FakeProvider>();
-    const std::pair<const char*, const QByteArray*> routes[] = {
-        {"get_live_categories", &catalog.liveCategoriesJson}, {"get_live_streams", &catalog.liveStreamsJson},
-        {"get_vod_categories", &catalog.movieCategoriesJson}, {"get_vod_streams", &catalog.movieStreamsJson},
-        {"get_series_categories", &catalog.seriesCategoriesJson}, {"get_series", &catalog.seriesJson}};
-    for (const auto& [route, body] : routes) {
-        ServerReply reply;
-        reply.headers = {{"Content-Type", "application/json"}};
-        reply.body = *body;
-        provider->script(QLatin1String(route), reply);
-    }
-    return provider;
-}
-
-double elapsedMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 // Median and worst of a list of times, as two fields of the line.
 void addTimes(BenchExtras& extras, const QString& name, std::vector<double> times)
 {
@@ -98,7 +76,7 @@ BenchResult runBrowseBench(const QStringList& args)
         throw BenchUsageError();
 
     const BrowseCatalog catalog = BrowseCatalog::generate();
-    ProviderThread server([&catalog] { return catalogProvider(catalog); });
+    ProviderThread server([&catalog] { return browseCatalogProvider(catalog); });
     TestServices services({}, std::nullopt);
     BenchExtras extras;
     const BenchMeter meter;

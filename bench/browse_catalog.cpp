@@ -1,5 +1,7 @@
 #include "browse_catalog.h"
 
+#include "support/fake/fake_provider.h"
+
 #include <QString>
 #include <random>
 
@@ -156,4 +158,20 @@ qint64 BrowseCatalog::bytes() const
 {
     return liveCategoriesJson.size() + movieCategoriesJson.size() + seriesCategoriesJson.size()
         + liveStreamsJson.size() + movieStreamsJson.size() + seriesJson.size();
+}
+
+std::unique_ptr<FakeProvider> browseCatalogProvider(const BrowseCatalog& catalog)
+{
+    auto provider = std::make_unique<FakeProvider>();
+    const std::pair<const char*, const QByteArray*> routes[] = {
+        {"get_live_categories", &catalog.liveCategoriesJson}, {"get_live_streams", &catalog.liveStreamsJson},
+        {"get_vod_categories", &catalog.movieCategoriesJson}, {"get_vod_streams", &catalog.movieStreamsJson},
+        {"get_series_categories", &catalog.seriesCategoriesJson}, {"get_series", &catalog.seriesJson}};
+    for (const auto& [route, body] : routes) {
+        ServerReply reply;
+        reply.headers = {{"Content-Type", "application/json"}};
+        reply.body = *body;
+        provider->script(QLatin1String(route), reply);
+    }
+    return provider;
 }

@@ -5,6 +5,9 @@
 // 5 000 titles. Same bytes on every run.
 
 #include <QByteArray>
+#include <memory>
+
+class FakeProvider;
 
 struct BrowseCatalog {
     static constexpr int channels = 60000;
@@ -26,3 +29,6 @@ struct BrowseCatalog {
     static BrowseCatalog generate();
     qint64 bytes() const;
 };
+
+// A fake provider that answers every catalog request with these bytes.
+std::unique_ptr<FakeProvider> browseCatalogProvider(const BrowseCatalog& catalog);

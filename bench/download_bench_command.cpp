@@ -6,6 +6,7 @@
 // stall is recorded. Items are bytes downloaded.
 
 #include "bench_commands.h"
+#include "stall_meter.h"
 #include "bench_memory.h"
 #include "provider_thread.h"
 
@@ -27,31 +28,6 @@ namespace {
 const QString username = QStringLiteral("viewer");
 const QString password = QStringLiteral("secret");
 const QString streamPath = QStringLiteral("/movie/viewer/secret/100001.mp4");
-
-// Ticks every millisecond on the loop and remembers the longest gap between two ticks.
-class LoopStalls {
-public:
-    LoopStalls()
-    {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
-        clock_.start();
-        last_ = clock_.nsecsElapsed();
-        timer_.start();
-    }
-    double longestMs() const { return double(longest_) / 1e6; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
 
 // One MiB of varied bytes, repeated: the server never holds more than this.
 QByteArray block()
@@ -134,7 +110,8 @@ BenchResult runDownloadBench(const QStringList& args)
     const BenchMeter meter;
     QElapsedTimer clock;
     clock.start();
-    LoopStalls stalls;
+    StallMeter stalls;
+    stalls.start();
     downloads.start();
     const bool done = processEventsUntil(
         [&] {
@@ -145,6 +122,7 @@ BenchResult runDownloadBench(const QStringList& args)
     const qint64 olvaNs = clock.nsecsElapsed();
     const BenchFigures figures = meter.stop();
     const double loopCpu = threadCpuSeconds() - loopCpuBefore;
+    stalls.stop();
     const double stallMs = stalls.longestMs();
     const auto download = downloads.get(movie.id);
     if (!done || !download || download->state != DownloadState::COMPLETED)

@@ -129,11 +129,6 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
-double elapsedMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 BenchResult runFilmographyBench(const QStringList& args)
 {
     if (args.size() != 0 && args.size() != 2)

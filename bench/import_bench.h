@@ -5,6 +5,7 @@
 
 #include "bench_report.h"
 #include "import_env.h"
+#include "stall_meter.h"
 
 #include "core/models.h"
 #include "core/playlist_input.h"
@@ -17,26 +18,6 @@
 #include <QTimer>
 #include <utility>
 #include <vector>
-
-// Watches the event loop: a timer ticking every millisecond gives the longest stall, and a timer of
-// 5 ms, as a screen's animation would use, how late its ticks come (the 99th percentile).
-class StallMeter {
-public:
-    StallMeter();
-    void start();
-    void stop();
-    qint64 longestMs() const { return longest_; }
-    double lateness99Ms() const;
-
-private:
-    QTimer timer_;
-    QTimer sampler_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-    qint64 lastSample_ = 0; // nanoseconds
-    std::vector<qint64> lateness_; // nanoseconds, one per tick of the sampler
-};
 
 // A playlist to add as the add screen hands it over, and what it is for the result line.
 struct ImportSource {

@@ -69,27 +69,6 @@ QByteArray withCredits(const QByteArray& titles, std::mt19937_64& random)
     return out;
 }
 
-std::unique_ptr<FakeProvider> catalogProvider(const BrowseCatalog& catalog)
-{
-    auto provider = std::make_unique<FakeProvider>();
-    const std::pair<const char*, const QByteArray*> routes[] = {
-        {"get_live_categories", &catalog.liveCategoriesJson}, {"get_live_streams", &catalog.liveStreamsJson},
-        {"get_vod_categories", &catalog.movieCategoriesJson}, {"get_vod_streams", &catalog.movieStreamsJson},
-        {"get_series_categories", &catalog.seriesCategoriesJson}, {"get_series", &catalog.seriesJson}};
-    for (const auto& [route, body] : routes) {
-        ServerReply reply;
-        reply.headers = {{"Content-Type", "application/json"}};
-        reply.body = *body;
-        provider->script(QLatin1String(route), reply);
-    }
-    return provider;
-}
-
-double elapsedMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
-}
-
 double rounded(double ms)
 {
     return qRound(ms * 100) / 100.0;
@@ -121,7 +100,7 @@ BenchResult runSearchBench(const QStringList& args)
     std::mt19937_64 random(20261215);
     catalog.movieStreamsJson = withCredits(catalog.movieStreamsJson, random);
     catalog.seriesJson = withCredits(catalog.seriesJson, random);
-    ProviderThread server([&catalog] { return catalogProvider(catalog); });
+    ProviderThread server([&catalog] { return browseCatalogProvider(catalog); });
     ServicesOptions options;
     options.metadataUrl = QString();
     TestServices services(std::move(options), std::nullopt);

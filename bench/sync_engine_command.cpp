@@ -7,6 +7,7 @@
 // same rows through the bare sync client, without outbox, journal parsing or merging.
 
 #include "bench_commands.h"
+#include "stall_meter.h"
 
 #include "data/profiles/user_repository.h"
 #include "data/storage/database.h"
@@ -29,30 +30,6 @@
 
 namespace {
 const QString passphrase = QStringLiteral("correct horse battery staple");
-
-class StallMeter {
-public:
-    StallMeter()
-    {
-        timer_.setTimerType(Qt::PreciseTimer);
-        timer_.setInterval(1);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 now = clock_.nsecsElapsed();
-            longest_ = std::max(longest_, now - last_);
-            last_ = now;
-        });
-        clock_.start();
-        last_ = clock_.nsecsElapsed();
-        timer_.start();
-    }
-    double longestMs() const { return double(longest_) / 1e6; }
-
-private:
-    QTimer timer_;
-    QElapsedTimer clock_;
-    qint64 last_ = 0;
-    qint64 longest_ = 0;
-};
 
 struct Instance {
     explicit Instance(SyncStack& stack)
@@ -81,11 +58,6 @@ struct Instance {
 double rounded(double ms)
 {
     return std::round(ms * 100) / 100;
-}
-
-double elapsedMs(const QElapsedTimer& timer)
-{
-    return double(timer.nsecsElapsed()) / 1e6;
 }
 
 void waitFor(const std::function<bool()>& condition, const char* what)
@@ -144,6 +116,7 @@ BenchResult runSyncEngineBench(const QStringList& args)
 
     const BenchMeter meter;
     StallMeter stalls;
+    stalls.start();
     QElapsedTimer timer;
     timer.start();
     runTask(laptop.engine().unlock(passphrase));
@@ -155,6 +128,7 @@ BenchResult runSyncEngineBench(const QStringList& args)
     waitFor([&] { return desktop.engine().status().lastSyncAt.has_value() && !desktop.engine().status().syncing; },
             "the download");
     const double totalMs = elapsedMs(timer);
+    stalls.stop();
     const double longestStall = stalls.longestMs();
     const BenchFigures figures = meter.stop();
     if (desktop.progressRows() != keys)
