@@ -34,20 +34,29 @@ SealedSessionStore::SealedSessionStore(SqliteKeyValueStore& keyValues, FileKeyCr
 {
 }
 
-QCoro::Task<std::optional<SyncSession>> SealedSessionStore::load()
+QCoro::Task<std::optional<QString>> openSealedEntry(SqliteKeyValueStore& keyValues, FileKeyCredentialCipher& cipher,
+                                                    QString key)
 {
-    const std::optional<QString> sealed = keyValues_.get(QLatin1String(key));
+    const std::optional<QString> sealed = keyValues.get(key);
     if (!sealed)
         co_return std::nullopt;
-    QString text;
     try {
-        auto opening = cipher_.open(*sealed);
-        text = co_await std::move(opening);
+        auto opening = cipher.open(*sealed);
+        QString text = co_await std::move(opening);
+        co_return text;
     } catch (...) {
-        // another device key, a damaged value or an unreadable key file: signed out
         co_return std::nullopt;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+}
+
+QCoro::Task<std::optional<SyncSession>> SealedSessionStore::load()
+{
+    // an entry that does not open leaves the device signed out
+    auto opening = openSealedEntry(keyValues_, cipher_, QLatin1String(key));
+    const std::optional<QString> text = co_await std::move(opening);
+    if (!text)
+        co_return std::nullopt;
+    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8());
     if (!document.isObject())
         co_return std::nullopt;
     co_return SyncSession::fromJson(document.object());

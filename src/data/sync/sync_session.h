@@ -26,6 +26,11 @@ struct SyncSession {
     bool operator==(const SyncSession&) const = default;
 };
 
+// The text sealed under a key of the key-value store; none when there is no such entry or it does not
+// open (another device key, a damaged value or an unreadable key file).
+QCoro::Task<std::optional<QString>> openSealedEntry(SqliteKeyValueStore& keyValues, FileKeyCredentialCipher& cipher,
+                                                    QString key);
+
 class SealedSessionStore {
 public:
     static constexpr auto key = "olva_sync:session";

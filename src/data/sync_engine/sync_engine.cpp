@@ -68,6 +68,13 @@ QString SyncEngine::messageFor(std::exception_ptr failure)
     }
 }
 
+void SyncEngine::showFailure(std::exception_ptr failure)
+{
+    const QString message = messageFor(failure);
+    update([&](SyncStatus& s) { s.error = message; });
+    handleAuthLoss(failure);
+}
+
 void SyncEngine::handleAuthLoss(std::exception_ptr failure)
 {
     if (status_.phase == SyncPhase::codeSent || !failedWith(failure, SyncErrorKind::auth))
@@ -99,9 +106,7 @@ QCoro::Task<void> SyncEngine::step(Work work)
     if (!watch.alive())
         co_return;
     if (failure) {
-        const QString message = messageFor(failure);
-        update([&](SyncStatus& s) { s.error = message; });
-        handleAuthLoss(failure);
+        showFailure(failure);
     }
     update([](SyncStatus& s) { s.busy = false; });
 }
@@ -176,9 +181,7 @@ QCoro::Task<void> SyncEngine::refreshPassphraseExists()
     if (!watch.alive())
         co_return;
     if (failure) {
-        const QString message = messageFor(failure);
-        update([&](SyncStatus& s) { s.error = message; });
-        handleAuthLoss(failure);
+        showFailure(failure);
         co_return;
     }
     const bool exists = parameters.has_value();

@@ -125,6 +125,8 @@ private:
     template <class Work>
     QCoro::Task<void> step(Work work);
     void update(const std::function<void(SyncStatus&)>& change);
+    // The failure's message in the status; a lost session signs out.
+    void showFailure(std::exception_ptr failure);
     void handleAuthLoss(std::exception_ptr failure);
     static QString messageFor(std::exception_ptr failure);
 

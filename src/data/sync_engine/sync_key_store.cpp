@@ -2,6 +2,7 @@
 
 #include "data/crypto/credential_cipher.h"
 #include "data/storage/key_value_store.h"
+#include "data/sync/sync_session.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,17 +14,11 @@ SyncKeyStore::SyncKeyStore(SqliteKeyValueStore& keyValues, FileKeyCredentialCiph
 
 QCoro::Task<std::optional<SyncKeys>> SyncKeyStore::load(QString userId)
 {
-    const std::optional<QString> sealed = keyValues_.get(QString::fromLatin1(storeKey));
-    if (!sealed)
+    auto opening = openSealedEntry(keyValues_, cipher_, QString::fromLatin1(storeKey));
+    const std::optional<QString> text = co_await std::move(opening);
+    if (!text)
         co_return std::nullopt;
-    QString text;
-    try {
-        auto opening = cipher_.open(*sealed);
-        text = co_await std::move(opening);
-    } catch (...) {
-        co_return std::nullopt;
-    }
-    const QJsonObject object = QJsonDocument::fromJson(text.toUtf8()).object();
+    const QJsonObject object = QJsonDocument::fromJson(text->toUtf8()).object();
     const QJsonValue user = object.value(QLatin1String("userId"));
     const QJsonValue enc = object.value(QLatin1String("enc"));
     const QJsonValue mac = object.value(QLatin1String("mac"));
