@@ -77,6 +77,9 @@ struct Copy {
     bool timedOut = false;
     AbortHandle abort = AbortSignal::create();
     QTimer watchdog;
+    // Restarting the watchdog on every piece costs the loop more than the write; it looks at the
+    // time of the last piece when it fires instead.
+    QElapsedTimer sinceLastPiece;
     QElapsedTimer sinceReport;
     qint64 bytesAtReport = 0;
 
@@ -112,7 +115,9 @@ struct Copy {
 
     void bytes(QByteArrayView piece)
     {
-        watchdog.start(std::chrono::milliseconds(plan.idleTimeoutMs));
+        if (!sinceLastPiece.isValid())
+            watchdog.start(std::chrono::milliseconds(plan.idleTimeoutMs));
+        sinceLastPiece.start();
         // a body running past the total it announced is not the file it claims to be
         if (total > 0 && length() + piece.size() > total)
             throw CopyEnd{TransferEnd::Kind::unexpected};
@@ -163,6 +168,11 @@ QCoro::Task<TransferEnd> transferToFile(HttpTransport transport, TransferPlan pl
     copy->watchdog.setSingleShot(true);
     QObject::connect(&copy->watchdog, &QTimer::timeout, [weak = std::weak_ptr(copy)] {
         if (const auto shared = weak.lock()) {
+            const qint64 quiet = shared->sinceLastPiece.isValid() ? shared->sinceLastPiece.elapsed() : 0;
+            if (shared->sinceLastPiece.isValid() && quiet < shared->plan.idleTimeoutMs) {
+                shared->watchdog.start(std::chrono::milliseconds(shared->plan.idleTimeoutMs - quiet));
+                return;
+            }
             shared->timedOut = true;
             shared->abort->abort();
         }
