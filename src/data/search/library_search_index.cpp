@@ -1,5 +1,6 @@
 #include "data/search/library_search_index.h"
 
+#include "data/search/search_rules.h"
 #include "data/search/text_folding.h"
 
 #include <QHash>
@@ -179,15 +180,7 @@ LibrarySearchIndex::LibrarySearchIndex(SummarySnapshot rows, bool withReasons)
     const auto addEntries = [&](const std::optional<QString>& value, SearchField field) {
         if (!value)
             return;
-        const QStringView text(*value);
-        qsizetype begin = 0;
-        for (qsizetype at = 0; at <= text.size(); ++at) {
-            if (at < text.size() && text[at] != u',' && text[at] != u'/' && text[at] != u'|')
-                continue;
-            const QStringView entry = text.mid(begin, at - begin).trimmed();
-            begin = at + 1;
-            if (entry.isEmpty())
-                continue;
+        forEachListEntry(*value, [&](QStringView entry) {
             auto known = entryIds.constFind(entry);
             if (known == entryIds.constEnd()) {
                 folded.clear();
@@ -196,7 +189,8 @@ LibrarySearchIndex::LibrarySearchIndex(SummarySnapshot rows, bool withReasons)
                 entryTexts_.push_back(entry.toString());
             }
             rowEntries_.push_back(*known | (std::uint32_t(field) << fieldShift));
-        }
+            return false;
+        });
     };
     for (const ItemRow& row : items) {
         rowEntryStarts_.push_back(std::uint32_t(rowEntries_.size()));

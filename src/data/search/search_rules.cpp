@@ -30,17 +30,14 @@ std::optional<QString> SearchRules::listMatch(const std::optional<QString>& valu
     const std::string part = TextFolding::foldedQuery(query);
     if (part.empty() || !value || value->isEmpty())
         return std::nullopt;
-    const QStringView text(*value);
-    qsizetype begin = 0;
-    for (qsizetype at = 0; at <= text.size(); ++at) {
-        if (at < text.size() && text[at] != u',' && text[at] != u'/' && text[at] != u'|')
-            continue;
-        const QStringView entry = text.mid(begin, at - begin).trimmed();
-        begin = at + 1;
-        if (!entry.isEmpty() && TextFolding::startsWord(TextFolding::foldedUtf8(entry), part))
-            return entry.toString();
-    }
-    return std::nullopt;
+    std::optional<QString> found;
+    forEachListEntry(*value, [&](QStringView entry) {
+        if (!TextFolding::startsWord(TextFolding::foldedUtf8(entry), part))
+            return false;
+        found = entry.toString();
+        return true;
+    });
+    return found;
 }
 
 std::vector<std::pair<ItemRow, std::optional<SearchReason>>> SearchRules::searchTitles(std::vector<ItemRow> rows,

@@ -13,6 +13,23 @@
 #include <utility>
 #include <vector>
 
+// Calls `visit` with each trimmed, non-empty entry of a genre, cast or director value (entries
+// split at ",", "/" and "|") until it returns true; whether one did.
+template <class Visit>
+bool forEachListEntry(QStringView text, Visit visit)
+{
+    qsizetype begin = 0;
+    for (qsizetype at = 0; at <= text.size(); ++at) {
+        if (at < text.size() && text[at] != u',' && text[at] != u'/' && text[at] != u'|')
+            continue;
+        const QStringView entry = text.mid(begin, at - begin).trimmed();
+        begin = at + 1;
+        if (!entry.isEmpty() && visit(entry))
+            return true;
+    }
+    return false;
+}
+
 class SearchRules {
 public:
     static constexpr int peopleLimit = 8;
