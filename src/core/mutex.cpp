@@ -12,7 +12,10 @@ void Mutex::release()
     waiters_.pop_front();
     // Resumed from the event loop rather than inside the finishing action, so a long queue of
     // actions that complete at once never nests on the stack.
-    QTimer::singleShot(0, [next] { next.resume(); });
+    QTimer::singleShot(0, [next, alive = std::weak_ptr<char>(alive_)] {
+        if (!alive.expired())
+            next.resume();
+    });
 }
 
 Mutex& KeyedMutex::mutexFor(const QString& key)

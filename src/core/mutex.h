@@ -67,6 +67,9 @@ private:
 
     bool locked_ = false;
     std::deque<std::coroutine_handle<>> waiters_;
+    // Expires with the lock: a hand-over still on the event loop then resumes nobody, because the
+    // waiter belonged to whatever destroyed the lock.
+    std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 // One independent FIFO lock per key; entries are never removed.

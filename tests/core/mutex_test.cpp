@@ -52,6 +52,32 @@ TEST(Mutex, LaterCallerCannotOvertakeAWaiter)
     EXPECT_EQ(log, QStringList({"a:start", "a:end", "b:start", "b:end", "c:start", "c:end"}));
 }
 
+// Suspends until the test resumes it by hand, outside the event loop.
+struct ManualGate {
+    std::coroutine_handle<>* waiting;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) { *waiting = handle; }
+    void await_resume() const noexcept {}
+};
+
+TEST(Mutex, ALockDestroyedBeforeItsHandOverResumesNobody)
+{
+    auto mutex = std::make_unique<Mutex>();
+    std::coroutine_handle<> holder;
+    bool secondRan = false;
+    auto first = mutex->withLock([&]() -> QCoro::Task<void> { co_await ManualGate{&holder}; });
+    auto second = mutex->withLock([&]() -> QCoro::Task<void> {
+        secondRan = true;
+        co_return;
+    });
+    // The holder finishes: the hand-over to the waiter is now on the event loop.
+    holder.resume();
+    // Whatever owned the lock goes away before the loop turns, as when the services are torn down.
+    mutex.reset();
+    processEventsUntil([] { return false; }, 50);
+    EXPECT_FALSE(secondRan);
+}
+
 TEST(Mutex, ManyActionsThatFinishAtOnceDoNotNest)
 {
     Mutex mutex;
