@@ -32,15 +32,27 @@ QCoro::Task<AppModel::Resolved> AppModel::resolve(CatalogItem item)
 {
     if (const auto local = services_.downloads.local(item.id))
         co_return Resolved{item.withStreamUrl(local->item().streamUrl), true};
+    const QPointer<AppModel> self = this;
     PlaylistRepository& playlists = services_.playlists;
     AppDatabase& database = services_.database;
-    auto resolving = playlists.resolvePlayback(item);
-    CatalogItem resolved = co_await std::move(resolving);
-    // A deletion that ran while the stream was being resolved: its catalog and progress are gone,
-    // so nothing may start playing from it.
-    if (!database.playlist(resolved.playlistId))
+    std::optional<CatalogItem> resolved;
+    std::exception_ptr failure;
+    try {
+        auto resolving = playlists.resolvePlayback(item);
+        resolved = co_await std::move(resolving);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    // A deletion that ran before or while the stream was resolved: whatever the resolution gave,
+    // nothing may start playing from it, and the screens that showed its titles close.
+    if (!database.playlist(item.playlistId)) {
+        if (self)
+            self->showHome();
         throw ProviderException(S().errPlaylistRemoved);
-    co_return Resolved{std::move(resolved), false};
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return Resolved{std::move(*resolved), false};
 }
 
 void AppModel::openPlayer(const Resolved& resolved, qint64 positionMs)
