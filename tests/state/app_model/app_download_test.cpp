@@ -142,3 +142,28 @@ TEST(AppDownloads, QueueCommandsReachTheQueue)
     ASSERT_TRUE(env.waitFor([&] { return app.state().error.has_value(); }));
     EXPECT_EQ(app.state().error, S().errQueueDownload);
 }
+
+TEST(AppDownloads, EpisodesChosenOnASeriesDetailAreQueuedWithTheirSeries)
+{
+    AppEnv env;
+    env.hooks = appServiceHooks(*env.services);
+    env.hooks.startDownloads = {};
+    AppModel& app = env.startAtHome();
+    const CatalogItem series = openDetail(env, app, Library::SERIES, 1);
+    ASSERT_TRUE(env.waitFor([&] { return app.state().episodes.size() >= 3; }));
+    const std::vector<CatalogItem> episodes = app.state().episodes;
+
+    app.downloadEpisodesByIds(series.id, {episodes.at(0).id, episodes.at(2).id, u"no-such-episode"_s});
+    // one episode on its own still finds its series
+    app.downloadItemById(episodes.at(1).id);
+    ASSERT_TRUE(env.waitFor([&] { return app.downloadsVariant().size() == 3; }));
+    QStringList queued;
+    for (const Download& d : env.services->downloads.all()) {
+        queued << d.id;
+        EXPECT_EQ(d.kind, ContentKind::EPISODE);
+        EXPECT_EQ(d.parentId, series.id);
+        EXPECT_EQ(d.seriesTitle, series.title);
+    }
+    EXPECT_EQ(queued, QStringList({episodes.at(0).id, episodes.at(2).id, episodes.at(1).id}));
+    EXPECT_EQ(app.state().error, std::nullopt);
+}

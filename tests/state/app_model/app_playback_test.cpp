@@ -237,3 +237,23 @@ TEST(AppPlayback, PlaybackPreferencesChangeOnlyTheGivenKeysAndStayWhenSavingFail
     EXPECT_EQ(app.state().playbackPreferences, before);
     EXPECT_EQ(app.state().error, S().errSavePlayback);
 }
+
+TEST(AppPlayback, ThePreviewAsksForAStreamByIdAndHearsTheAnswer)
+{
+    AppEnv env;
+    AppModel& app = env.startAtHome();
+    const CatalogItem channel = env.titles(Library::LIVE).front();
+    QHash<QString, std::pair<QString, QString>> answers;
+    QObject::connect(&app, &AppModel::streamResolved, [&](const QString& id, const QString& url, const QString& error) {
+        answers.insert(id, {url, error});
+    });
+    app.resolveStreamFor(channel.id);
+    app.resolveStreamFor(u"no-such-channel"_s);
+    ASSERT_TRUE(env.waitFor([&] { return answers.size() == 2; }));
+    EXPECT_TRUE(answers.value(channel.id).first.startsWith(env.provider.baseUrl()));
+    EXPECT_EQ(answers.value(channel.id).second, QString());
+    EXPECT_EQ(answers.value(u"no-such-channel"_s), std::make_pair(QString(), QString(S().errChannelGone)));
+    // the preview neither opens the player nor blocks other actions
+    EXPECT_EQ(app.state().route, AppRoute::home);
+    EXPECT_FALSE(app.state().busy);
+}
