@@ -8,6 +8,7 @@
 #include <QNetworkRequest>
 #include <QDeadlineTimer>
 #include <QTimer>
+#include <algorithm>
 #include <qcoro/qcoronetworkreply.h>
 
 namespace {
@@ -122,8 +123,27 @@ struct Exchange {
             pending.remove(0, complete);
             deliver(text);
         } else if (code < 400) {
+            makeRoom(piece.size());
             collected.append(piece);
         }
+    }
+
+    // Appending alone would move a body of tens of megabytes to a fresh block at every doubling, on
+    // the event loop and through freshly faulted pages. Reserving grows the block in place instead
+    // (a large block is remapped, not copied), to the announced length when the body is not encoded.
+    void makeRoom(qsizetype more)
+    {
+        const qsizetype needed = collected.size() + more;
+        if (needed <= collected.capacity())
+            return;
+        qsizetype wanted = std::max(needed, collected.capacity() * 2);
+        if (collected.isEmpty() && !decoder) {
+            bool known = false;
+            const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            if (known && announced > needed)
+                wanted = qsizetype(std::min(announced, request->maxBodyBytes));
+        }
+        collected.reserve(std::max(wanted, needed));
     }
 
     void announceHead()
