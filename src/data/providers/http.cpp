@@ -1,6 +1,7 @@
 #include "data/providers/http.h"
 
 #include "data/providers/http_decoding.h"
+#include "data/providers/huge_pages.h"
 #include "data/providers/provider_errors.h"
 
 #include <QNetworkAccessManager>
@@ -31,6 +32,7 @@ qsizetype completeUtf8Length(const QByteArray& bytes)
 constexpr auto userAgent = "OLVA/1.0 (Desktop)";
 constexpr int connectTimeoutMs = 20'000;
 constexpr int maxRedirects = 5;
+constexpr qsizetype readAheadSlack = 64;
 
 struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const
@@ -143,7 +145,9 @@ struct Exchange {
             if (known && announced > needed)
                 wanted = qsizetype(std::min(announced, request->maxBodyBytes));
         }
-        collected.reserve(std::max(wanted, needed));
+        // slack past the end lets a parser that reads ahead work on the body where it lies
+        collected.reserve(std::max(wanted, needed) + readAheadSlack);
+        HugePages::prefer(collected.constData(), std::size_t(collected.capacity()));
     }
 
     void announceHead()

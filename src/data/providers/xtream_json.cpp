@@ -1,5 +1,6 @@
 #include "data/providers/xtream_json.h"
 
+#include "data/providers/huge_pages.h"
 #include "data/providers/xtream_mapping.h"
 
 #include <QLocale>
@@ -195,8 +196,22 @@ simdjson::dom::array asArray(element value)
     return result;
 }
 
+// A list of tens of megabytes: the parser's buffers are sized for it up front, on large pages.
+void prepareForLargeBody(simdjson::dom::parser& parser, std::size_t bytes)
+{
+    if (bytes < HugePages::worthIt || parser.capacity() >= bytes)
+        return;
+    if (parser.doc.allocate(bytes) != simdjson::SUCCESS || parser.allocate(bytes, parser.max_depth()) != simdjson::SUCCESS)
+        return; // parse() reports the failure
+    // lower bounds of what the parser allocated for each buffer
+    HugePages::prefer(parser.doc.tape.get(), bytes * sizeof(uint64_t));
+    HugePages::prefer(parser.doc.string_buf.get(), bytes / 3 * 5);
+    HugePages::prefer(parser.implementation->structural_indexes.get(), bytes * sizeof(uint32_t));
+}
+
 element parse(simdjson::dom::parser& parser, const QByteArray& body, QByteArray& repaired)
 {
+    prepareForLargeBody(parser, std::size_t(body.size()));
     element root;
     const bool padded = body.capacity() - body.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
     const qsizetype start = body.startsWith("\xEF\xBB\xBF") ? 3 : 0; // byte order mark
