@@ -1,7 +1,7 @@
 #include "data/providers/http.h"
 
+#include "core/huge_pages.h"
 #include "data/providers/http_decoding.h"
-#include "data/providers/huge_pages.h"
 #include "data/providers/provider_errors.h"
 
 #include <QNetworkAccessManager>
@@ -147,7 +147,7 @@ struct Exchange {
         }
         // slack past the end lets a parser that reads ahead work on the body where it lies
         collected.reserve(std::max(wanted, needed) + readAheadSlack);
-        HugePages::prefer(collected.constData(), std::size_t(collected.capacity()));
+        preferHugePages(collected.constData(), std::size_t(collected.capacity()));
     }
 
     void announceHead()
