@@ -33,6 +33,7 @@ constexpr auto userAgent = "OLVA/1.0 (Desktop)";
 constexpr int connectTimeoutMs = 20'000;
 constexpr int maxRedirects = 5;
 constexpr qsizetype readAheadSlack = 64;
+constexpr qint64 trustedLengthBytes = qint64(256) << 20;
 
 struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const
@@ -142,8 +143,9 @@ struct Exchange {
         if (collected.isEmpty() && !decoder) {
             bool known = false;
             const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            // a length that is only announced is believed up to a bound; past it the body grows as it comes
             if (known && announced > needed)
-                wanted = qsizetype(std::min(announced, request->maxBodyBytes));
+                wanted = qsizetype(std::min({announced, request->maxBodyBytes, trustedLengthBytes}));
         }
         // slack past the end lets a parser that reads ahead work on the body where it lies
         collected.reserve(std::max(wanted, needed) + readAheadSlack);
