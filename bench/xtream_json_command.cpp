@@ -2,12 +2,14 @@
 // get_series body into catalog rows, as an import does after the download. Beside it, in the same
 // run and on the same bytes: simdjson reading every field of every title ("simdjson_all_seconds")
 // and, when node is on the PATH, JavaScript's JSON.parse of the same text
-// ("node_parse_seconds").
+// ("node_parse_seconds"), and simdjson again with its buffers prepared as the mapping prepares its
+// own ("simdjson_all_large_pages_seconds").
 // Each figure is the best of a few rounds; the line's own seconds are the mapping's best round.
 
 #include "bench_commands.h"
 
 #include "core/models.h"
+#include "data/providers/xtream_json.h"
 #include "data/providers/xtream_mapping.h"
 
 #include <QElapsedTimer>
@@ -21,14 +23,17 @@ namespace {
 constexpr int rounds = 3;
 
 // Every key and value of every title read (texts by their bytes, the rest by their type), with a
-// fresh parser each round, as an import of one list gets.
-double simdjsonAllSeconds(const QByteArray& body)
+// fresh parser each round, as an import of one list gets: sized by simdjson itself, or sized up
+// front on large pages the way the mapping prepares its parser.
+double simdjsonAllSeconds(const QByteArray& body, bool largePages)
 {
     double best = 1e9;
     for (int round = 0; round < rounds; ++round) {
         QElapsedTimer timer;
         timer.start();
         simdjson::dom::parser parser;
+        if (largePages)
+            XtreamJson::prepareForLargeBody(parser, std::size_t(body.size()));
         simdjson::dom::element root;
         if (parser.parse(body.constData(), size_t(body.size()), false).get(root) != simdjson::SUCCESS)
             throw BenchFailure(QStringLiteral("simdjson cannot read the file"));
@@ -100,10 +105,13 @@ BenchResult benchXtreamJson(const QStringList& arguments)
             best = figures;
     }
     const double mapping = best->seconds();
-    const double simdjsonAll = simdjsonAllSeconds(body);
+    const double simdjsonAll = simdjsonAllSeconds(body, false);
+    const double simdjsonLargePages = simdjsonAllSeconds(body, true);
     BenchExtras extras{{"library", arguments[1]},
                        {"simdjson_all_seconds", roundedSeconds(simdjsonAll)},
-                       {"vs_simdjson_all", ratio(mapping, simdjsonAll)}};
+                       {"vs_simdjson_all", ratio(mapping, simdjsonAll)},
+                       {"simdjson_all_large_pages_seconds", roundedSeconds(simdjsonLargePages)},
+                       {"vs_simdjson_all_large_pages", ratio(mapping, simdjsonLargePages)}};
     if (const auto node = nodeParseSeconds(arguments[0]))
         extras.add(QStringLiteral("node_parse_seconds"), roundedSeconds(*node))
             .add(QStringLiteral("vs_node_parse"), ratio(mapping, *node));

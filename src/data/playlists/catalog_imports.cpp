@@ -1,5 +1,6 @@
 #include "data/playlists/catalog_imports.h"
 
+#include "core/background.h"
 #include "core/clock.h"
 #include "data/m3u/m3u_client.h"
 #include "data/playlists/catalog_reader.h"
@@ -13,6 +14,16 @@
 #include <QStringList>
 #include <chrono>
 #include <qcoro/qcorotimer.h>
+
+namespace {
+
+// Drops the last reference on a worker, where freeing a whole library does not hold up the loop.
+void releaseInBackground(std::shared_ptr<const LibrarySnapshot> snapshot)
+{
+    backgroundPool().start([snapshot = std::move(snapshot)]() mutable { snapshot.reset(); });
+}
+
+} // namespace
 
 CatalogImports::CatalogImports(AppDatabase& database, FileKeyCredentialCipher& cipher, XtreamClient& xtream,
                                M3uClient& m3u, CatalogReader& catalog)
@@ -141,6 +152,8 @@ QCoro::Task<void> CatalogImports::importLibraries(std::shared_ptr<ImportRun> run
             database_.changes().notify({Store::items, Store::categories, Store::meta});
             run->completed.push_back(library);
             run->itemCount += int(stored->items.size());
+            // Freeing a hundred thousand rows takes the loop tens of milliseconds.
+            releaseInBackground(std::move(stored));
             run->report(ImportStage::IMPORTING);
         } catch (const ProviderException& e) {
             if (e.providerWide() || e.cancelled())

@@ -1,5 +1,6 @@
 #include "data/providers/http.h"
 
+#include "core/huge_pages.h"
 #include "data/providers/http_decoding.h"
 #include "data/providers/provider_errors.h"
 
@@ -8,6 +9,7 @@
 #include <QNetworkRequest>
 #include <QDeadlineTimer>
 #include <QTimer>
+#include <algorithm>
 #include <qcoro/qcoronetworkreply.h>
 
 namespace {
@@ -30,6 +32,8 @@ qsizetype completeUtf8Length(const QByteArray& bytes)
 constexpr auto userAgent = "OLVA/1.0 (Desktop)";
 constexpr int connectTimeoutMs = 20'000;
 constexpr int maxRedirects = 5;
+constexpr qsizetype readAheadSlack = 64;
+constexpr qint64 trustedLengthBytes = qint64(256) << 20;
 
 struct ReplyDeleter {
     void operator()(QNetworkReply* reply) const
@@ -122,8 +126,30 @@ struct Exchange {
             pending.remove(0, complete);
             deliver(text);
         } else if (code < 400) {
+            makeRoom(piece.size());
             collected.append(piece);
         }
+    }
+
+    // Appending alone would move a body of tens of megabytes to a fresh block at every doubling, on
+    // the event loop and through freshly faulted pages. Reserving grows the block in place instead
+    // (a large block is remapped, not copied), to the announced length when the body is not encoded.
+    void makeRoom(qsizetype more)
+    {
+        const qsizetype needed = collected.size() + more;
+        if (needed <= collected.capacity())
+            return;
+        qsizetype wanted = std::max(needed, collected.capacity() * 2);
+        if (collected.isEmpty() && !decoder) {
+            bool known = false;
+            const qint64 announced = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
+            // a length that is only announced is believed up to a bound; past it the body grows as it comes
+            if (known && announced > needed)
+                wanted = qsizetype(std::min({announced, request->maxBodyBytes, trustedLengthBytes}));
+        }
+        // slack past the end lets a parser that reads ahead work on the body where it lies
+        collected.reserve(std::max(wanted, needed) + readAheadSlack);
+        preferHugePages(collected.constData(), std::size_t(collected.capacity()));
     }
 
     void announceHead()

@@ -1,5 +1,6 @@
 #include "data/providers/xtream_json.h"
 
+#include "core/huge_pages.h"
 #include "data/providers/xtream_mapping.h"
 
 #include <QLocale>
@@ -10,6 +11,9 @@
 namespace XtreamJson {
 
 namespace {
+
+// Below this the parser sizes itself as it goes.
+constexpr std::size_t largeBodyBytes = std::size_t(8) << 20;
 
 QString numberText(double value)
 {
@@ -195,8 +199,22 @@ simdjson::dom::array asArray(element value)
     return result;
 }
 
+// A list of tens of megabytes: the parser's buffers are sized for it up front, on large pages.
+void prepareForLargeBody(simdjson::dom::parser& parser, std::size_t bytes)
+{
+    if (bytes < largeBodyBytes || parser.capacity() >= bytes)
+        return;
+    if (parser.doc.allocate(bytes) != simdjson::SUCCESS || parser.allocate(bytes, parser.max_depth()) != simdjson::SUCCESS)
+        return; // parse() reports the failure
+    // lower bounds of what the parser allocated for each buffer
+    preferHugePages(parser.doc.tape.get(), bytes * sizeof(uint64_t));
+    preferHugePages(parser.doc.string_buf.get(), bytes / 3 * 5);
+    preferHugePages(parser.implementation->structural_indexes.get(), bytes * sizeof(uint32_t));
+}
+
 element parse(simdjson::dom::parser& parser, const QByteArray& body, QByteArray& repaired)
 {
+    prepareForLargeBody(parser, std::size_t(body.size()));
     element root;
     const bool padded = body.capacity() - body.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
     const qsizetype start = body.startsWith("\xEF\xBB\xBF") ? 3 : 0; // byte order mark

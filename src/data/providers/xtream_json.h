@@ -27,6 +27,9 @@ std::optional<element> member(object source, std::string_view key);
 // XtreamFormatError unless the value has this shape.
 object asObject(element value);
 simdjson::dom::array asArray(element value);
+// Sizes the parser for a body of tens of megabytes at once, on large pages where granted; smaller
+// bodies leave it as it is.
+void prepareForLargeBody(simdjson::dom::parser& parser, std::size_t bytes);
 // Parses a body, reading malformed UTF-8 as U+FFFD the way the body text would read; `repaired`
 // holds the repaired copy while the document is in use.
 element parse(simdjson::dom::parser& parser, const QByteArray& body, QByteArray& repaired);
