@@ -111,6 +111,9 @@ public:
     // "off", "automatic" or a track id.
     Q_INVOKABLE void chooseSubtitles(const QString& choice);
     Q_INVOKABLE void toggleSubtitles();
+    // Position texts and speed figures as the screen prints them.
+    Q_INVOKABLE static QString timeText(qint64 ms);
+    Q_INVOKABLE static QString speedText(double speed);
 
     QVariantMap item() const { return item_; }
     void setItem(const QVariantMap& item);

@@ -4,6 +4,7 @@
 
 #include "player/languages.h"
 #include "player/playback_session.h"
+#include "text/format.h"
 
 #include <algorithm>
 
@@ -423,4 +424,14 @@ QString PlaybackController::aspect() const
 bool PlaybackController::subtitlesEnabled() const
 {
     return prefs_.value("subtitlesEnabled", true).toBool();
+}
+
+QString PlaybackController::timeText(qint64 ms)
+{
+    return formatTime(ms);
+}
+
+QString PlaybackController::speedText(double speed)
+{
+    return ::speedText(speed);
 }
