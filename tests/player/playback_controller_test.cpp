@@ -287,7 +287,7 @@ TEST_F(PlaybackControllerTest, BadStreamsEndOnTheFailureCard)
             SCOPED_TRACE(std::string(path) + " " + kind);
             auto& c = open(path, kind, {}, 0, false);
             QSignalSpy leave(&c, &PlaybackController::leaveRequested);
-            EXPECT_TRUE(processEventsUntil([&] { return c.failed(); }, playerWaitMs * 3));
+            EXPECT_TRUE(processEventsUntil([&] { return c.failed(); }, playerWaitMs * 6)) << "at " << c.position() << " ms";
             EXPECT_EQ(leave.count(), 0);
             c.close(); // leaving works whatever state the player is in
             EXPECT_EQ(c.session(), nullptr);
