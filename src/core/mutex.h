@@ -34,10 +34,13 @@ public:
         using T = typename detail::TaskValue<std::invoke_result_t<Action&>>::type;
         co_await Acquire{*this};
         Release release{*this};
+        // The action's task is named before it is awaited: g++ 12 mishandles awaited temporaries.
+        auto task = action();
         if constexpr (std::is_void_v<T>) {
-            co_await action();
+            co_await std::move(task);
         } else {
-            co_return co_await action();
+            auto value = co_await std::move(task);
+            co_return value;
         }
     }
 
