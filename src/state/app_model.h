@@ -9,6 +9,7 @@
 #include "state/app_state.h"
 
 #include "core/errors.h"
+#include "data/settings/poster_size.h"
 #include "data/storage/change_bus.h"
 
 #include <QHash>
@@ -21,6 +22,7 @@
 #include <qcoro/qcorotask.h>
 
 class Services;
+class DownloadRepository;
 
 class AppModel : public QObject {
     Q_OBJECT
@@ -63,6 +65,22 @@ class AppModel : public QObject {
     Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY changed)
     Q_PROPERTY(QVariantMap searchResults READ searchResultsVariant NOTIFY changed)
     Q_PROPERTY(qint64 now READ now NOTIFY changed)
+    // Playback, downloads and profiles.
+    Q_PROPERTY(QVariantMap playingItem READ playingItemVariant NOTIFY changed)
+    Q_PROPERTY(int playingSerial READ playingSerial NOTIFY changed)
+    Q_PROPERTY(qint64 resumePositionMs READ resumePositionMs NOTIFY changed)
+    Q_PROPERTY(bool offlinePlayback READ offlinePlayback NOTIFY changed)
+    Q_PROPERTY(bool canChangeChannel READ canChangeChannel NOTIFY changed)
+    Q_PROPERTY(QVariantMap nextEpisode READ nextEpisodeVariant NOTIFY changed)
+    Q_PROPERTY(QVariantMap previousEpisode READ previousEpisodeVariant NOTIFY changed)
+    Q_PROPERTY(QVariantMap playbackPreferences READ playbackPreferencesVariant NOTIFY changed)
+    Q_PROPERTY(QVariantList downloads READ downloadsVariant NOTIFY changed)
+    Q_PROPERTY(QVariantMap downloadActivity READ downloadActivityVariant NOTIFY changed)
+    Q_PROPERTY(QString downloadTab READ downloadTabText NOTIFY changed)
+    Q_PROPERTY(QString offlineSeriesKey READ offlineSeriesKeyText NOTIFY changed)
+    Q_PROPERTY(QString editingProfileId READ editingProfileIdText NOTIFY changed)
+    Q_PROPERTY(QString profileLanguage READ profileLanguageText NOTIFY changed)
+    Q_PROPERTY(QString posterSize READ posterSizeText NOTIFY changed)
 
 public:
     using Mutation = std::function<void(AppState&)>;
@@ -151,6 +169,67 @@ public:
     Q_INVOKABLE void setSearchQuery(const QString& text);
     Q_INVOKABLE void searchPeople();
 
+    // Playback (app_playback_actions.cpp). Start positions handed to the player are the chosen
+    // position less 10 s, never below 0, so playback picks up a little before where it stopped.
+    static constexpr qint64 resumeLeadInMs = 10'000;
+    // Plays the selected title: its downloaded copy when one is complete, else its stream.
+    Q_INVOKABLE void play(qint64 positionMs);
+    void playEpisode(const CatalogItem& episode, qint64 positionMs = 0);
+    Q_INVOKABLE void playNextEpisode();
+    Q_INVOKABLE void playPreviousEpisode();
+    // The playing channel is live and the line-up has another channel to step to.
+    bool canChangeChannel() const;
+    // A signed number of channels along the line-up, wrapping at its ends.
+    Q_INVOKABLE void changeChannel(int step);
+    // The stream URL of a title (the live preview).
+    QCoro::Task<QString> resolveStream(CatalogItem item);
+    // A checkpoint from the player: always saved; it moves resumePositionMs only when it is the
+    // active profile's and the playing item's.
+    void saveProgress(PlaybackProgress progress);
+    void savePlaybackPreferences(PlaybackPreferences preferences);
+
+    // Downloads (app_download_actions.cpp).
+    void download(std::vector<CatalogItem> episodes, std::optional<CatalogItem> item);
+    Q_INVOKABLE void pauseDownload(const QString& id);
+    Q_INVOKABLE void resumeDownload(const QString& id);
+    Q_INVOKABLE void removeDownloads(const QStringList& ids);
+    Q_INVOKABLE void pauseAllDownloads();
+    Q_INVOKABLE void resumeAllDownloads();
+    Q_INVOKABLE void moveDownloadToFront(const QString& id);
+    // Plays a finished download from its file; no position: from the saved progress when it can resume.
+    void playDownload(const QString& downloadId, std::optional<qint64> positionMs = std::nullopt);
+    Q_INVOKABLE void openOfflineSeries(const QString& key);
+    void selectDownloadTab(DownloadTab tab);
+
+    // Profiles (app_profile_actions.cpp). No id: a new profile.
+    void editProfile(std::optional<QString> profileId);
+    Q_INVOKABLE void saveProfile(const QString& name, int avatar);
+    Q_INVOKABLE void deleteProfile();
+    // None follows the device's language.
+    void saveLanguage(std::optional<QString> code);
+    void savePosterSize(PosterSize size);
+    // The poster size of the active profile, else the device's.
+    PosterSize posterSize() const;
+
+    // The same playback, download and profile actions for QML, by id and by name
+    // (app_model_qml_playback.cpp).
+    Q_INVOKABLE void playEpisodeById(const QString& itemId, qint64 positionMs);
+    Q_INVOKABLE void reportProgress(const QString& itemId, qint64 positionMs, qint64 durationMs);
+    // Only the keys present change.
+    Q_INVOKABLE void savePlaybackPreferencesFrom(const QVariantMap& changes);
+    // Answers with streamResolved.
+    Q_INVOKABLE void resolveStreamFor(const QString& itemId);
+    Q_INVOKABLE void downloadItemById(const QString& itemId);
+    Q_INVOKABLE void downloadEpisodesByIds(const QString& seriesItemId, const QStringList& episodeIds);
+    // A negative position: from the saved progress.
+    Q_INVOKABLE void playDownloadById(const QString& id, qint64 positionMs);
+    Q_INVOKABLE void selectDownloadTab(const QString& tab);
+    // "" edits a new profile.
+    Q_INVOKABLE void editProfile(const QString& profileId);
+    // "" follows the device's language.
+    Q_INVOKABLE void saveLanguage(const QString& code);
+    Q_INVOKABLE void savePosterSize(const QString& size);
+
     // The same actions for QML, by id, name or position.
     Q_INVOKABLE void selectPlaylistById(const QString& playlistId);
     Q_INVOKABLE void selectLibraryByName(const QString& library);
@@ -200,6 +279,20 @@ public:
     QString searchQuery() const { return state_.searchView ? state_.searchView->query : QString(); }
     QVariantMap searchResultsVariant() const;
     qint64 now() const { return state_.now; }
+    QVariantMap playingItemVariant() const;
+    int playingSerial() const { return int(state_.playingSerial); }
+    qint64 resumePositionMs() const { return state_.resumePositionMs; }
+    bool offlinePlayback() const { return state_.offlinePlayback; }
+    QVariantMap nextEpisodeVariant() const;
+    QVariantMap previousEpisodeVariant() const;
+    QVariantMap playbackPreferencesVariant() const;
+    QVariantList downloadsVariant() const { return state_.downloads; }
+    QVariantMap downloadActivityVariant() const { return state_.downloadActivity; }
+    QString downloadTabText() const { return name(state_.downloadTab); }
+    QString offlineSeriesKeyText() const { return state_.offlineSeriesKey.value_or(QString()); }
+    QString editingProfileIdText() const { return state_.editingProfileId.value_or(QString()); }
+    QString profileLanguageText() const { return state_.profileLanguage.value_or(QString()); }
+    QString posterSizeText() const;
 
     // The person/detail stack, newest last.
     const std::vector<PeopleFrame>& peopleFrames() const { return peopleFrames_; }
@@ -209,6 +302,8 @@ public:
 signals:
     // Once per change step.
     void changed();
+    // The answer to resolveStreamFor: the URL, or the message of why there is none.
+    void streamResolved(const QString& itemId, const QString& url, const QString& error);
 
 private:
     // The change step.
@@ -273,6 +368,38 @@ private:
     // Search (app_search_actions.cpp).
     QCoro::Task<void> runSearch();
     QCoro::Task<void> runPeopleSearch();
+
+    // Playback (app_playback_actions.cpp).
+    struct Resolved {
+        CatalogItem item;
+        bool offline = false;
+    };
+    // The item's finished download when there is one, else its stream from the provider.
+    QCoro::Task<Resolved> resolve(CatalogItem item);
+    // One change step that opens the player on a resolved item.
+    void openPlayer(const Resolved& resolved, qint64 positionMs);
+    QCoro::Task<void> runPlayEpisode(CatalogItem episode, qint64 positionMs);
+    std::optional<int> channelTarget(int step) const;
+    QCoro::Task<void> writeProgress(PlaybackProgress progress);
+    // The playlist being streamed was deleted: the player closes with the reason in the banner.
+    void leavePlayerOfRemovedPlaylist();
+
+    // Downloads (app_download_actions.cpp). A queue command that fails shows the fixed save text.
+    QCoro::Task<void> runDownload(std::vector<CatalogItem> episodes, std::optional<CatalogItem> item);
+    void commandQueue(const std::function<void(DownloadRepository&)>& command);
+    QCoro::Task<void> runMoveToFront(QString id);
+
+    // QML by id (app_model_qml_playback.cpp): a title the model holds, else the catalog's.
+    std::optional<CatalogItem> heldItem(const QString& id) const;
+    QCoro::Task<std::optional<CatalogItem>> findItem(QString id);
+    QCoro::Task<void> runPlayEpisodeById(QString itemId, qint64 positionMs);
+    QCoro::Task<void> runReportProgress(QString profileId, QString itemId, qint64 positionMs, qint64 durationMs);
+    QCoro::Task<void> runResolveStreamFor(QString itemId);
+    QCoro::Task<void> runDownloadByIds(QString seriesItemId, QStringList itemIds);
+
+    // Profiles (app_profile_actions.cpp).
+    QCoro::Task<void> runSaveProfile(QString name, int avatar);
+    QCoro::Task<void> runDeleteProfile(QString id);
 
     Services& services_;
     AppServiceHooks hooks_;

@@ -277,3 +277,31 @@ void AppModel::openCastMember(int index, bool crew)
     if (index >= 0 && size_t(index) < credits.size())
         openPerson(credits[size_t(index)]);
 }
+
+// Playback: the playing item carries its stream URL; a neighbour episode that is the playing
+// item is no neighbour.
+
+QVariantMap AppModel::playingItemVariant() const
+{
+    if (!state_.playingItem)
+        return {};
+    QVariantMap map = itemMap(*state_.playingItem);
+    map.insert(QStringLiteral("streamUrl"), state_.playingItem->streamUrl);
+    return map;
+}
+
+QVariantMap AppModel::nextEpisodeVariant() const
+{
+    const auto& next = state_.nextEpisode;
+    if (!next || (state_.playingItem && state_.playingItem->id == next->id))
+        return {};
+    return itemMap(*next);
+}
+
+QVariantMap AppModel::previousEpisodeVariant() const
+{
+    const auto& previous = state_.previousEpisode;
+    if (!previous || (state_.playingItem && state_.playingItem->id == previous->id))
+        return {};
+    return itemMap(*previous);
+}

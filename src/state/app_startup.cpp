@@ -141,6 +141,8 @@ void AppModel::onStoresChanged(StoreSet stores)
 {
     if (stores.contains(Store::downloads))
         loadDownloads();
+    if (state_.route == AppRoute::player && stores.contains(Store::playlists))
+        leavePlayerOfRemovedPlaylist();
     if (state_.route == AppRoute::player) {
         for (const Store store : allStores)
             if (store != Store::downloads && stores.contains(store))

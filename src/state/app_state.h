@@ -95,6 +95,11 @@ private:
     std::vector<std::pair<Key, Value>> entries_;
 };
 
+// The tabs of the downloads screen.
+enum class DownloadTab { movies, series, queue };
+QString name(DownloadTab tab);
+std::optional<DownloadTab> downloadTabFrom(const QString& text);
+
 struct AppState {
     // start-up
     bool startupLoading = true;
@@ -189,6 +194,7 @@ struct AppState {
     QVariantMap downloadActivity;
     std::optional<QString> offlineSeriesKey;
     AppRoute downloadsReturnRoute = AppRoute::home;
+    DownloadTab downloadTab = DownloadTab::movies;
 
     // sync
     QVariantMap syncStatus;
