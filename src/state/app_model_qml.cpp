@@ -308,6 +308,8 @@ QVariantMap AppModel::previousEpisodeVariant() const
     if (!previous || (state_.playingItem && state_.playingItem->id == previous->id))
         return {};
     return itemMap(*previous);
+}
+
 // Playlist forms, import progress and pairing, as the playlist and sync screens read them.
 namespace {
 

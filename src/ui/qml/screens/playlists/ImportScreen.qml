@@ -111,7 +111,7 @@ FocusScope {
                 objectName: "importCounts"
                 width: parent.width
                 text: Texts.language, Texts.format("importCounts", [screen.completed.length, 3,
-                                                                   screen.report.itemCount || 0])
+                                                                   screen.report.titles || 0])
                 textStyle: "bodyMedium"
                 color: Theme.mutedText
                 wrapMode: Text.Wrap
