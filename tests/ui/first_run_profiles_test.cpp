@@ -33,14 +33,9 @@ QString text(QQuickItem* item)
     return item ? item->property("text").toString() : QString();
 }
 
-// The text of a message shown anywhere in the window, searched by its exact wording.
 bool showsText(const FirstRunScene& scene, const QString& wanted)
 {
-    const auto all = scene.window()->findChildren<QQuickItem*>();
-    for (QQuickItem* item : all)
-        if (item->property("text").toString() == wanted && FirstRunScene::shown(item))
-            return true;
-    return false;
+    return scene.findText(wanted) != nullptr;
 }
 
 } // namespace

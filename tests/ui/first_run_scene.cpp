@@ -11,6 +11,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 FirstRunScene::FirstRunScene(AppModel& model, const QString& screen, QSize size)
@@ -60,15 +61,34 @@ bool FirstRunScene::shown(const QQuickItem* item)
     return true;
 }
 
+namespace {
+// Items made by a Repeater have no QObject parent, so the search walks the visual tree.
+QQuickItem* findVisible(QQuickItem* root, const std::function<bool(QQuickItem*)>& wanted)
+{
+    if (!root || !root->isVisible())
+        return nullptr;
+    if (wanted(root))
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findVisible(child, wanted))
+            return found;
+    return nullptr;
+}
+} // namespace
+
 QQuickItem* FirstRunScene::find(const QString& objectName) const
 {
     if (!window_)
         return nullptr;
-    const auto all = window_->findChildren<QQuickItem*>(objectName);
-    for (QQuickItem* candidate : all)
-        if (shown(candidate))
-            return candidate;
-    return nullptr;
+    return findVisible(window_->contentItem(), [&](QQuickItem* item) { return item->objectName() == objectName; });
+}
+
+QQuickItem* FirstRunScene::findText(const QString& text) const
+{
+    if (!window_)
+        return nullptr;
+    return findVisible(window_->contentItem(),
+                       [&](QQuickItem* item) { return item->property("text").toString() == text; });
 }
 
 QQuickItem* FirstRunScene::item(const QString& objectName) const

@@ -23,6 +23,8 @@ public:
     QQuickItem* screen() const;
     // The visible item of that object name, or null (no test failure).
     QQuickItem* find(const QString& objectName) const;
+    // The visible item showing exactly that text, or null.
+    QQuickItem* findText(const QString& text) const;
     // The same, failing the test when it is missing.
     QQuickItem* item(const QString& objectName) const;
     QQuickItem* focused() const;

@@ -92,7 +92,7 @@ FocusScope {
                     required property string modelData
                     objectName: "libraryRow" + modelData
                     library: modelData
-                    state: screen.libraryState(modelData)
+                    libraryState: screen.libraryState(modelData)
                 }
             }
         }

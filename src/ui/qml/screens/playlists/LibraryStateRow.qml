@@ -7,7 +7,7 @@ Rectangle {
 
     property string library
     // imported, importing, waiting, notStarted, cancelled, paused or failed
-    property string state: "waiting"
+    property string libraryState: "waiting"
 
     readonly property string stateText: ({
         imported: Texts.libraryStateImported,
@@ -17,7 +17,7 @@ Rectangle {
         cancelled: Texts.libraryStateCancelled,
         paused: Texts.libraryStatePaused,
         failed: Texts.libraryStateFailed
-    })[state] || ""
+    })[libraryState] || ""
 
     width: parent ? parent.width : 480
     height: 56
@@ -45,14 +45,14 @@ Rectangle {
         spacing: 8
         MIcon {
             anchors.verticalCenter: parent.verticalCenter
-            visible: row.state === "imported"
+            visible: row.libraryState === "imported"
             name: "check"
             size: 18
             color: Theme.success
         }
         Spinner {
             anchors.verticalCenter: parent.verticalCenter
-            visible: row.state === "importing"
+            visible: row.libraryState === "importing"
             size: 18
         }
         MText {
@@ -60,9 +60,9 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             text: row.stateText
             textStyle: "labelSmall"
-            color: row.state === "failed" ? Theme.errorText
-                 : row.state === "paused" || row.state === "cancelled" ? Theme.warning
-                 : row.state === "imported" ? Theme.text : Theme.mutedText
+            color: row.libraryState === "failed" ? Theme.errorText
+                 : row.libraryState === "paused" || row.libraryState === "cancelled" ? Theme.warning
+                 : row.libraryState === "imported" ? Theme.text : Theme.mutedText
             Accessible.ignored: true
         }
     }
