@@ -172,9 +172,11 @@ TEST(FirstRunProfiles, LeavingTheEditorWithATypedNameAsksFirst)
 TEST(FirstRunDebug, Dump)
 {
     ProfilesEnv env;
-    runTask(env.services->users.saveProfile(std::nullopt, u"Ana"_s, 1));
-    runTask(env.services->users.saveProfile(std::nullopt, u"Bo with a long name"_s, 157));
-    processEventsUntil([&] { return env.app->profilesVariant().size() == 2; });
-    FirstRunScene scene(*env.app, u"profiles/ProfilePickerScreen.qml"_s, {800, 560});
-    scene.save(u"picker"_s);
+    const QString id = runTask(env.services->users.saveProfile(std::nullopt, u"Ana"_s, 1)).id;
+    processEventsUntil([&] { return env.app->profilesVariant().size() == 1; });
+    env.app->editProfile(id);
+    { FirstRunScene scene(*env.app, u"profiles/ProfileEditorScreen.qml"_s, {800, 560}); scene.save(u"editor800"_s); qDebug() << scene.focused(); }
+    applyLanguage("ar");
+    { FirstRunScene scene(*env.app, u"profiles/ProfileEditorScreen.qml"_s, {1280, 800}); scene.save(u"editor1280ar"_s); }
+    applyLanguage("en");
 }

@@ -28,7 +28,7 @@ FocusScope {
         about: "settings/AboutScreen.qml",
         settings: "settings/SettingsScreen.qml",
         edit: "profiles/ProfileEditorScreen.qml",
-        profiles: "profiles/ProfilesScreen.qml",
+        profiles: "profiles/ProfilePickerScreen.qml",
         sync: "sync/SyncScreen.qml",
         playlists: "playlists/PlaylistsScreen.qml",
         addPlaylist: "playlists/PlaylistFormScreen.qml",

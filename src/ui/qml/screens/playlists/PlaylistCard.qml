@@ -77,7 +77,6 @@ Rectangle {
             }
             Badge {
                 visible: card.active
-                anchors.verticalCenter: undefined
                 text: Texts.playlistActive
             }
         }
@@ -90,6 +89,7 @@ Rectangle {
             elide: Text.ElideMiddle
         }
         Row {
+            anchors.left: parent.left
             spacing: 8
             Rectangle {
                 anchors.verticalCenter: parent.verticalCenter

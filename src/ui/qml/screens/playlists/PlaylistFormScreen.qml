@@ -93,7 +93,7 @@ GuardedForm {
             Column {
                 width: layout.textWidth
                 spacing: 10
-                Eyebrow { text: Texts.playlists }
+                Eyebrow { anchors.left: parent.left; text: Texts.playlists }
                 MText {
                     objectName: "formHeading"
                     width: parent.width
@@ -147,6 +147,7 @@ GuardedForm {
                     width: parent.width
                     spacing: 10
                     MText {
+                        anchors.left: parent.left
                         text: Texts.playlistType
                         textStyle: "labelSmall"
                         color: Theme.softText
@@ -238,6 +239,7 @@ GuardedForm {
 
                 MButton {
                     objectName: "playlistSubmit"
+                    anchors.left: parent.left
                     kind: "primary"
                     size: "large"
                     text: screen.editing ? Texts.saveChanges : Texts.connectPlaylist

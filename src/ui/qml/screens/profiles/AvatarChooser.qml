@@ -15,6 +15,7 @@ Column {
     spacing: 0
 
     MText {
+        anchors.left: parent.left
         text: Texts.avatarFace
         textStyle: "labelSmall"
         color: Theme.softText
@@ -44,6 +45,7 @@ Column {
         Repeater {
             model: chooser.robots ? Avatars.firstAnimal : Avatars.faceCount - Avatars.firstAnimal
             delegate: SelectableFrame {
+                id: faceChoice
                 required property int index
                 readonly property int faceIndex: (chooser.robots ? 0 : Avatars.firstAnimal) + index
                 objectName: "face" + faceIndex
@@ -58,7 +60,7 @@ Column {
                 onActivated: chooser.chosen(faceIndex, chooser.colour)
                 AvatarFace {
                     anchors.fill: parent
-                    face: parent.faceIndex
+                    face: faceChoice.faceIndex
                     color: chooser.colour
                     radius: 14
                     Accessible.ignored: true
@@ -68,6 +70,7 @@ Column {
     }
     Item { width: 1; height: 24 }
     Row {
+        anchors.left: parent.left
         spacing: 8
         MText {
             text: Texts.avatarBackground
@@ -89,6 +92,7 @@ Column {
         Repeater {
             model: Avatars.colorCount
             delegate: Surface {
+                id: colourChoice
                 required property int index
                 objectName: "colour" + index
                 width: 40
@@ -106,12 +110,12 @@ Column {
                 Rectangle {
                     anchors.fill: parent
                     radius: width / 2
-                    color: (Avatars.svg(0, parent.index).match(/<rect width="100" height="100" fill="([^"]+)"/) || [])[1]
+                    color: (Avatars.svg(0, colourChoice.index).match(/<rect width="100" height="100" fill="([^"]+)"/) || [])[1]
                            || Theme.hover
                 }
                 MIcon {
                     anchors.centerIn: parent
-                    visible: parent.selected
+                    visible: colourChoice.selected
                     name: "check"
                     size: 16
                     color: "white"
@@ -123,7 +127,7 @@ Column {
                     color: "transparent"
                     border.width: 3
                     border.color: "white"
-                    opacity: parent.activeFocus ? 1 : parent.hovered ? 0.8 : 0
+                    opacity: colourChoice.activeFocus ? 1 : colourChoice.hovered ? 0.8 : 0
                     visible: opacity > 0
                 }
             }

@@ -60,7 +60,7 @@ GuardedForm {
         spacing: 0
 
         Item { width: 1; height: 24 }
-        Eyebrow { text: Texts.profiles }
+        Eyebrow { anchors.left: parent.left; text: Texts.profiles }
         Item { width: 1; height: 4 }
         MText {
             objectName: "editorHeading"
@@ -187,6 +187,7 @@ GuardedForm {
                     Item { width: 1; height: 20 }
                     MButton {
                         objectName: "profileDelete"
+                        anchors.left: parent.left
                         kind: "destructive"
                         icon: "trash"
                         text: Texts.deleteProfile

@@ -158,7 +158,7 @@ FocusScope {
             visible: screen.sorts !== null
             width: parent.width
             spacing: 12
-            Eyebrow { text: Texts.settingsSorting; topPadding: 12 }
+            Eyebrow { anchors.left: parent.left; text: Texts.settingsSorting; topPadding: 12 }
             Repeater {
                 model: screen.libraries
                 delegate: Column {
@@ -167,6 +167,7 @@ FocusScope {
                     width: parent.width
                     spacing: 8
                     MText {
+                        anchors.left: parent.left
                         text: Texts.libraryTabs[modelData]
                         textStyle: "titleMedium"
                         color: Theme.softText
@@ -199,6 +200,7 @@ FocusScope {
             }
             MButton {
                 objectName: "resetSorting"
+                anchors.left: parent.left
                 kind: "ghost"
                 icon: "refresh"
                 text: Texts.settingsResetSorting
@@ -213,7 +215,7 @@ FocusScope {
         }
 
         // Playback
-        Eyebrow { text: Texts.settingsPlayback; topPadding: 12 }
+        Eyebrow { anchors.left: parent.left; text: Texts.settingsPlayback; topPadding: 12 }
         SettingsGroup {
             SettingsRow {
                 objectName: "autoplayRow"
@@ -233,7 +235,7 @@ FocusScope {
         }
 
         // Display
-        Eyebrow { text: Texts.settingsDisplay; topPadding: 12 }
+        Eyebrow { anchors.left: parent.left; text: Texts.settingsDisplay; topPadding: 12 }
         SettingsGroup {
             SettingsRow {
                 objectName: "posterSizeRow"
@@ -252,7 +254,7 @@ FocusScope {
         }
 
         // General
-        Eyebrow { text: Texts.settingsGeneral; topPadding: 12 }
+        Eyebrow { anchors.left: parent.left; text: Texts.settingsGeneral; topPadding: 12 }
         SettingsGroup {
             SettingsRow {
                 objectName: "languageRow"
