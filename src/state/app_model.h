@@ -11,6 +11,7 @@
 #include "core/errors.h"
 #include "data/storage/change_bus.h"
 
+#include <QAbstractItemModel>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -21,6 +22,7 @@
 #include <qcoro/qcorotask.h>
 
 class Services;
+class AppLists;
 
 class AppModel : public QObject {
     Q_OBJECT
@@ -63,6 +65,13 @@ class AppModel : public QObject {
     Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY changed)
     Q_PROPERTY(QVariantMap searchResults READ searchResultsVariant NOTIFY changed)
     Q_PROPERTY(qint64 now READ now NOTIFY changed)
+    // The screens' list models and the sort sheet (state/lists).
+    Q_PROPERTY(QAbstractItemModel* browseList READ browseList CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* categoryList READ categoryList CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* continueList READ continueList CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* favoriteList READ favoriteList CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* recentList READ recentList CONSTANT)
+    Q_PROPERTY(QVariantMap sortSheet READ sortSheetVariant NOTIFY changed)
 
 public:
     using Mutation = std::function<void(AppState&)>;
@@ -201,6 +210,20 @@ public:
     QVariantMap searchResultsVariant() const;
     qint64 now() const { return state_.now; }
 
+    // The screens' list models and the sort sheet (state/lists, app_lists_qml.cpp).
+    AppLists& lists() const;
+    QAbstractItemModel* browseList() const;
+    QAbstractItemModel* categoryList() const;
+    QAbstractItemModel* continueList() const;
+    QAbstractItemModel* favoriteList() const;
+    QAbstractItemModel* recentList() const;
+    QVariantMap sortSheetVariant() const;
+    Q_INVOKABLE void toggleFavoriteAt(int index);
+    // Orders by their stored codes; an empty code keeps that order.
+    Q_INVOKABLE void saveLibrarySort(const QString& categoryOrder, const QString& titleOrder);
+    // The shown channel's guide: now, next and the upcoming programmes after them.
+    Q_INVOKABLE QVariantMap guideAt(int index) const;
+
     // The person/detail stack, newest last.
     const std::vector<PeopleFrame>& peopleFrames() const { return peopleFrames_; }
     // How many detail loads and person loads have begun.
@@ -291,6 +314,7 @@ private:
     QTimer peopleSearchTimer_;
     QTimer homeRemovalTimer_;
     bool started_ = false;
+    mutable AppLists* lists_ = nullptr;
 };
 
 template <class T>
