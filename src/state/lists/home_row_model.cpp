@@ -43,15 +43,17 @@ HomeRowModel::HomeRowModel(QObject* parent) : QAbstractListModel(parent) {}
 
 HomeRowModel::Entry HomeRowModel::entryFor(CatalogItem item, const std::vector<PlaybackProgress>& progress)
 {
-    Entry entry{std::move(item), 0.0, {}};
+    Entry entry{std::move(item), 0.0, {}, 0};
     const PlaybackProgress* latest = nullptr;
     for (const auto& record : progress)
         if (record.matches(entry.item) && (!latest || record.updatedAt > latest->updatedAt))
             latest = &record;
     if (latest) {
         entry.fraction = latest->fractionWatched();
-        if (latest->canResume())
+        if (latest->canResume()) {
             entry.resumeText = formatTime(latest->positionMs);
+            entry.resumeMs = latest->positionMs;
+        }
     }
     return entry;
 }
@@ -90,7 +92,7 @@ void HomeRowModel::apply(std::vector<Entry> next)
         endResetModel();
     }
     if (!items_.empty())
-        emit dataChanged(index(0), index(int(items_.size()) - 1), {FractionRole, ResumeTextRole});
+        emit dataChanged(index(0), index(int(items_.size()) - 1), {FractionRole, ResumeTextRole, ResumeMsRole});
     emit countChanged();
 }
 
@@ -123,6 +125,8 @@ QVariant HomeRowModel::data(const QModelIndex& index, int role) const
         return entry.fraction;
     case ResumeTextRole:
         return entry.resumeText;
+    case ResumeMsRole:
+        return entry.resumeMs;
     default:
         return {};
     }
@@ -132,5 +136,5 @@ QHash<int, QByteArray> HomeRowModel::roleNames() const
 {
     return {{ItemIdRole, "itemId"},         {TitleRole, "title"},     {SubtitleRole, "subtitle"},
             {KindRole, "kind"},             {ArtworkUrlRole, "artworkUrl"}, {ArtSeedRole, "artSeed"},
-            {FractionRole, "fraction"},     {ResumeTextRole, "resumeText"}};
+            {FractionRole, "fraction"},     {ResumeTextRole, "resumeText"}, {ResumeMsRole, "resumeMs"}};
 }

@@ -21,6 +21,7 @@ public:
         ArtSeedRole,
         FractionRole,
         ResumeTextRole,
+        ResumeMsRole,
     };
 
     explicit HomeRowModel(QObject* parent = nullptr);
@@ -41,6 +42,7 @@ private:
         CatalogItem item;
         double fraction = 0.0;
         QString resumeText;  // empty when the title cannot be resumed
+        qint64 resumeMs = 0;  // where playback resumes: 0 when it starts over
         bool operator==(const Entry&) const = default;
     };
     static Entry entryFor(CatalogItem item, const std::vector<PlaybackProgress>& progress);
