@@ -11,6 +11,7 @@ Column {
     spacing: 14
 
     MText {
+        width: parent.width
         visible: header.activePlaylist !== null
         text: Texts.playlistActive
         textStyle: "eyebrow"
@@ -28,11 +29,14 @@ Column {
         Accessible.name: text
     }
     MText {
+        width: parent.width
         visible: header.activePlaylist !== null
         text: header.activePlaylist && header.activePlaylist.syncing ? Texts.refreshing : Texts.liveMoviesSeries
         color: Theme.mutedText
     }
     Row {
+        // a Column places its children at the start only through an anchor
+        anchors.left: parent.left
         spacing: 12
         MButton {
             objectName: "homeBrowse"

@@ -128,6 +128,7 @@ FocusScope {
             }
             Column {
                 objectName: "homePlaylistCards"
+        anchors.left: parent.left
                 visible: !screen.activePlaylist
                 width: Math.min(parent.width, 1024)
                 spacing: 12
