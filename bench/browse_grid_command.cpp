@@ -1,10 +1,14 @@
 // olva-bench browse-grid [SECONDS]: the provider browser over the browse benchmark's catalog
 // (180 000 movies), its artwork served by a local server on its own thread, in a 1440 × 900 window
 // of the platform in use (offscreen with the software renderer when there is no display).
-// "open_ms": from opening the movie library to the first frame painted with the grid's posters.
+// "first_open_ms": from opening the movie library to the first frame painted with the grid's
+// posters, the library read from the database; "open_ms" the same once the library is in memory
+// (the "_result_ms" figures: until the model holds the result).
 // "scroll_fps": frames swapped per second while Down is held for SECONDS (default 10) at a key
 // repeat of 30 per second; "baseline_fps": the same for a grid of plain rectangles of the same
-// cells and count; "fps_ratio" the one over the other. "rss_mb": resident memory after scrolling.
+// cells and count; "fps_ratio" the one over the other. "rss_mb": resident memory after scrolling;
+// "screen_growth_mb" what the screen, its models and artwork added to what the catalog, the import
+// and the fake servers hold.
 // "art_requests": artwork requests the server answered. "preview_switch_ms" is not measured until
 // the live preview lands.
 
@@ -167,6 +171,9 @@ BenchResult runBrowseGridBench(const QStringList& args)
 
     BenchExtras extras;
     const BenchMeter meter;
+    // what the catalog, the import and the fake servers hold, which the app would not: the screen's
+    // growth is counted above it
+    const qint64 beforeScreen = BenchMemory::resident();
     QQmlEngine engine;
     configureQmlEngine(engine);
     engine.rootContext()->setContextProperty(QStringLiteral("benchModel"), &model);
@@ -186,13 +193,26 @@ BenchResult runBrowseGridBench(const QStringList& args)
         painted = grid && grid->property("count").toInt() == BrowseCatalog::movies
             && findItem(window->contentItem(), QStringLiteral("posterTile-0"));
     });
-    QElapsedTimer opening;
-    opening.start();
-    model.selectLibraryByName(QStringLiteral("MOVIES"));
-    require(processEventsUntil([&] { return painted; }, 60000), QStringLiteral("the movie grid never painted"));
-    const double openMs = elapsedMs(opening);
+    // the first opening reads the library from the database; a second one finds it in memory
+    const auto open = [&] {
+        painted = false;
+        QElapsedTimer opening;
+        opening.start();
+        model.selectLibraryByName(QStringLiteral("MOVIES"));
+        require(processEventsUntil([&] { return !model.browseLoading(); }, 60000), QStringLiteral("no movie library"));
+        const double resultMs = elapsedMs(opening);
+        require(processEventsUntil([&] { return painted; }, 60000), QStringLiteral("the movie grid never painted"));
+        return std::pair(resultMs, elapsedMs(opening));
+    };
+    const auto [firstResultMs, firstOpenMs] = open();
+    model.selectLibraryByName(QStringLiteral("LIVE"));
+    processEventsUntil([&] { return !model.browseLoading(); }, 60000);
+    const auto [resultMs, openMs] = open();
     QObject::disconnect(paints);
-    extras.add(QStringLiteral("open_ms"), qRound(openMs * 100) / 100.0);
+    extras.add(QStringLiteral("first_open_ms"), qRound(firstOpenMs * 100) / 100.0)
+        .add(QStringLiteral("first_open_result_ms"), qRound(firstResultMs * 100) / 100.0)
+        .add(QStringLiteral("open_ms"), qRound(openMs * 100) / 100.0)
+        .add(QStringLiteral("open_result_ms"), qRound(resultMs * 100) / 100.0);
 
     findItem(window->contentItem(), QStringLiteral("posterTile-0"))->forceActiveFocus(Qt::TabFocusReason);
     const double cellWidth = grid->property("cellWidth").toDouble();
@@ -203,6 +223,8 @@ BenchResult runBrowseGridBench(const QStringList& args)
     extras.add(QStringLiteral("scroll_fps"), qRound(fps * 10) / 10.0)
         .add(QStringLiteral("scroll_rows"), reached / std::max(1, grid->property("columns").toInt()))
         .add(QStringLiteral("rss_mb"), megabytes(BenchMemory::resident()))
+        .add(QStringLiteral("rss_before_screen_mb"), megabytes(beforeScreen))
+        .add(QStringLiteral("screen_growth_mb"), megabytes(BenchMemory::resident() - beforeScreen))
         .add(QStringLiteral("art_requests"), art.served.load());
     window.reset();
 
