@@ -118,6 +118,11 @@ public:
     Q_INVOKABLE void showDownloads();
     Q_INVOKABLE void dismissError();
     Q_INVOKABLE void acceptDisclaimer();
+    // Leave guards: whether a screen holds unsaved input, by guard key. Registering notifies no one
+    // (nothing shows them); goHome and goProfiles empty the registry.
+    Q_INVOKABLE void setLeaveGuard(const QString& key, bool dirty);
+    Q_INVOKABLE void removeLeaveGuard(const QString& key);
+    Q_INVOKABLE bool hasUnsavedInput() const;
     // Chooses the profile (the profile picker).
     Q_INVOKABLE void selectProfile(const QString& profileId);
 
