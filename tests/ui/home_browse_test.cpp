@@ -131,25 +131,31 @@ TEST(BrowseScreen, TheLivePanelShowsTheFocusedChannelAndPreviewsTheChosenOne)
     ScreenScene screen("BrowseScreen", app);
     ASSERT_TRUE(screen.waitFor([&] { return screen.find(u"channelRow-1"_s) != nullptr; }));
     QQuickItem* panel = screen.item("livePanel");
-    QQuickItem* host = screen.item("previewHost");
+    QQuickItem* host = screen.item("livePreview");
+    QObject* controller = host->property("controller").value<QObject*>();
+    ASSERT_TRUE(controller);
+    const auto shownId = [&] { return host->property("item").toMap().value(u"id"_s).toString(); };
     ASSERT_TRUE(panel->isVisible());
 
     screen.find(u"channelRow-0"_s)->forceActiveFocus(Qt::TabFocusReason);
     screen.scene.key(Qt::Key_Down);
     EXPECT_EQ(screen.focusedName(u"channelRow-"_s), u"channelRow-1"_s);
-    EXPECT_EQ(host->property("itemId").toString(), app.browseItemAt(1).value(u"id"_s).toString());
-    EXPECT_FALSE(host->property("active").toBool());
+    // focus shows the channel without playing it
+    EXPECT_EQ(shownId(), app.browseItemAt(1).value(u"id"_s).toString());
+    EXPECT_FALSE(controller->property("active").toBool());
 
     // the first choice previews, the second plays
     screen.scene.key(Qt::Key_Return);
-    EXPECT_TRUE(host->property("active").toBool());
+    EXPECT_TRUE(controller->property("active").toBool());
     EXPECT_EQ(screen.item("previewHint")->property("text").toString(), Texts::instance()->value(u"previewAgainHint"_s).toString());
     screen.scene.key(Qt::Key_Down);
     // the preview stays on the chosen channel while focus moves on
-    EXPECT_EQ(host->property("itemId").toString(), app.browseItemAt(1).value(u"id"_s).toString());
+    EXPECT_EQ(shownId(), app.browseItemAt(1).value(u"id"_s).toString());
+    EXPECT_TRUE(controller->property("active").toBool());
 
     // leaving the channel list stops the preview
     screen.scene.click(screen.item("libraryTab-MOVIES"));
     ASSERT_TRUE(screen.waitFor([&] { return !panel->isVisible(); }));
-    EXPECT_FALSE(host->property("active").toBool());
+    EXPECT_FALSE(controller->property("active").toBool());
+    EXPECT_EQ(controller->property("state").toString(), u"idle"_s);
 }

@@ -46,13 +46,10 @@ FocusScope {
     }
     function openSort() { sortSheet.open() }
 
-    // Escape and the game pad's back close the search field first. (The shell's back handling
-    // replaces this once the screen sits in the shell.)
-    Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Escape || event.key === Qt.Key_Back) {
-            screen.closeSearchOrLeave()
-            event.accepted = true
-        }
+    // Back closes the search field first; otherwise the shell leaves the screen.
+    BackHandler {
+        enabled: screen.searchOpen
+        onBack: screen.closeSearchOrLeave()
     }
     function leaveContentUp() {
         const from = content.item && content.item.currentItem ? content.item.currentItem : content.item

@@ -11,6 +11,22 @@ Item {
     property bool previewing: false
     readonly property var entry: appModel && shownIndex >= 0 ? (appModel.now, appModel.guideAt(shownIndex)) : ({})
     readonly property bool guideSyncing: entry.syncing === true
+    // The previewed channel's stream, from the model's resolver where it has one.
+    property string streamUrl
+    readonly property string previewedId: previewing ? (entry.itemId || "") : ""
+    onPreviewedIdChanged: {
+        streamUrl = ""
+        if (previewedId !== "" && appModel && typeof appModel.resolveStreamFor === "function")
+            appModel.resolveStreamFor(previewedId)
+    }
+    Connections {
+        target: panel.appModel
+        ignoreUnknownSignals: true
+        function onStreamResolved(itemId, url, error) {
+            if (itemId === panel.previewedId)
+                panel.streamUrl = url || ""
+        }
+    }
 
     objectName: "livePanel"
 
@@ -47,30 +63,17 @@ Item {
                     onActivated: panel.appModel.refreshGuide()
                 }
             }
-            // The preview frame. The live player goes in `previewHost` when it lands; until then
-            // the frame shows the channel's logo, as the preview does before its first picture.
-            Rectangle {
-                id: previewFrame
-                objectName: "previewFrame"
+            // The shown channel's preview, playing only while it is the previewed one.
+            LivePreview {
+                id: preview
+                objectName: "livePreview"
                 width: parent.width
                 height: width * 9 / 16
-                radius: 14
-                color: "#05070B"
-                clip: true
-                MediaArt {
-                    anchors.centerIn: parent
-                    width: parent.width / 3
-                    height: width * 9 / 16
-                    contain: true
-                    source: panel.entry.artworkUrl || ""
-                }
-                Item {
-                    id: previewHost
-                    objectName: "previewHost"
-                    anchors.fill: parent
-                    readonly property bool active: panel.previewing
-                    readonly property string itemId: panel.entry.itemId || ""
-                }
+                item: panel.shownIndex >= 0 && panel.appModel ? panel.appModel.browseItemAt(panel.shownIndex) : ({})
+                active: panel.previewing
+                streamUrl: panel.streamUrl
+                nowLine: panel.entry.now && panel.entry.now.title !== undefined
+                         ? (Texts.language, Texts.format("guideNow", [panel.entry.now.start, panel.entry.now.end, panel.entry.now.title])) : ""
             }
             MText {
                 width: parent.width
