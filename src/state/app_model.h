@@ -12,6 +12,7 @@
 #include "data/settings/poster_size.h"
 #include "data/storage/change_bus.h"
 
+#include <QAbstractItemModel>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -24,6 +25,7 @@
 
 class Services;
 class DownloadRepository;
+class AppLists;
 
 class AppModel : public QObject {
     Q_OBJECT
@@ -90,6 +92,13 @@ class AppModel : public QObject {
     Q_PROPERTY(QVariant lastSyncAt READ lastSyncAtVariant NOTIFY changed)
     Q_PROPERTY(QVariantMap pairingState READ pairingStateVariant NOTIFY changed)
     Q_PROPERTY(bool staleRefreshRunning READ staleRefreshRunning NOTIFY changed)
+    // The screens' list models and the sort sheet (state/lists).
+    Q_PROPERTY(QAbstractItemModel* browseList READ browseList CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* categoryList READ categoryList CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* continueList READ continueList CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* favoriteList READ favoriteList CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* recentList READ recentList CONSTANT)
+    Q_PROPERTY(QVariantMap sortSheet READ sortSheetVariant NOTIFY changed)
 
 public:
     using Mutation = std::function<void(AppState&)>;
@@ -348,6 +357,20 @@ public:
     QVariantMap pairingStateVariant() const;
     bool staleRefreshRunning() const { return state_.staleRefreshRunning; }
 
+    // The screens' list models and the sort sheet (state/lists, app_lists_qml.cpp).
+    AppLists& lists() const;
+    QAbstractItemModel* browseList() const;
+    QAbstractItemModel* categoryList() const;
+    QAbstractItemModel* continueList() const;
+    QAbstractItemModel* favoriteList() const;
+    QAbstractItemModel* recentList() const;
+    QVariantMap sortSheetVariant() const;
+    Q_INVOKABLE void toggleFavoriteAt(int index);
+    // Orders by their stored codes; an empty code keeps that order.
+    Q_INVOKABLE void saveLibrarySort(const QString& categoryOrder, const QString& titleOrder);
+    // The shown channel's guide: now, next and the upcoming programmes after them.
+    Q_INVOKABLE QVariantMap guideAt(int index) const;
+
     // The person/detail stack, newest last.
     const std::vector<PeopleFrame>& peopleFrames() const { return peopleFrames_; }
     // How many detail loads and person loads have begun.
@@ -486,6 +509,7 @@ private:
     // The running phone pairing and which one it is, so a late report of an old one is ignored.
     std::unique_ptr<DevicePairing> pairing_;
     quint64 pairingSerial_ = 0;
+    mutable AppLists* lists_ = nullptr;
 };
 
 template <class T>

@@ -35,7 +35,7 @@ FocusScope {
         editPlaylist: "playlists/PlaylistFormScreen.qml",
         initialSync: "playlists/ImportScreen.qml",
         home: "home/HomeScreen.qml",
-        browsePlaylist: "browse/BrowserScreen.qml",
+        browsePlaylist: "browse/BrowseScreen.qml",
         detail: "detail/DetailScreen.qml",
         person: "person/PersonScreen.qml",
         search: "search/SearchScreen.qml",
