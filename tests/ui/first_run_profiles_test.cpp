@@ -169,14 +169,3 @@ TEST(FirstRunProfiles, LeavingTheEditorWithATypedNameAsksFirst)
     EXPECT_TRUE(showsText(typed, screenStrings().discardTitle.str()));
     EXPECT_EQ(env.app->routeText(), u"edit"_s);
 }
-TEST(FirstRunDebug, Dump)
-{
-    ProfilesEnv env;
-    const QString id = runTask(env.services->users.saveProfile(std::nullopt, u"Ana"_s, 1)).id;
-    processEventsUntil([&] { return env.app->profilesVariant().size() == 1; });
-    env.app->editProfile(id);
-    { FirstRunScene scene(*env.app, u"profiles/ProfileEditorScreen.qml"_s, {800, 560}); scene.save(u"editor800"_s); qDebug() << scene.focused(); }
-    applyLanguage("ar");
-    { FirstRunScene scene(*env.app, u"profiles/ProfileEditorScreen.qml"_s, {1280, 800}); scene.save(u"editor1280ar"_s); }
-    applyLanguage("en");
-}
