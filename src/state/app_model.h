@@ -12,6 +12,7 @@
 #include "data/settings/poster_size.h"
 #include "data/storage/change_bus.h"
 
+#include <QAbstractItemModel>
 #include <QHash>
 #include <QObject>
 #include <QPointer>
@@ -19,10 +20,12 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 class Services;
 class DownloadRepository;
+class AppLists;
 
 class AppModel : public QObject {
     Q_OBJECT
@@ -81,6 +84,21 @@ class AppModel : public QObject {
     Q_PROPERTY(QString editingProfileId READ editingProfileIdText NOTIFY changed)
     Q_PROPERTY(QString profileLanguage READ profileLanguageText NOTIFY changed)
     Q_PROPERTY(QString posterSize READ posterSizeText NOTIFY changed)
+    // Playlists, sync and pairing.
+    Q_PROPERTY(QVariantMap playlistDraft READ playlistDraftVariant NOTIFY changed)
+    Q_PROPERTY(QVariantMap importProgress READ importProgressVariant NOTIFY changed)
+    Q_PROPERTY(QString editingPlaylistId READ editingPlaylistIdText NOTIFY changed)
+    Q_PROPERTY(QVariantMap syncStatus READ syncStatusVariant NOTIFY changed)
+    Q_PROPERTY(QVariant lastSyncAt READ lastSyncAtVariant NOTIFY changed)
+    Q_PROPERTY(QVariantMap pairingState READ pairingStateVariant NOTIFY changed)
+    Q_PROPERTY(bool staleRefreshRunning READ staleRefreshRunning NOTIFY changed)
+    // The screens' list models and the sort sheet (state/lists).
+    Q_PROPERTY(QAbstractItemModel* browseList READ browseList CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* categoryList READ categoryList CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* continueList READ continueList CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* favoriteList READ favoriteList CONSTANT)
+    Q_PROPERTY(QAbstractItemModel* recentList READ recentList CONSTANT)
+    Q_PROPERTY(QVariantMap sortSheet READ sortSheetVariant NOTIFY changed)
 
 public:
     using Mutation = std::function<void(AppState&)>;
@@ -127,6 +145,11 @@ public:
     Q_INVOKABLE void showDownloads();
     Q_INVOKABLE void dismissError();
     Q_INVOKABLE void acceptDisclaimer();
+    // Leave guards: whether a screen holds unsaved input, by guard key. Registering notifies no one
+    // (nothing shows them); goHome and goProfiles empty the registry.
+    Q_INVOKABLE void setLeaveGuard(const QString& key, bool dirty);
+    Q_INVOKABLE void removeLeaveGuard(const QString& key);
+    Q_INVOKABLE bool hasUnsavedInput() const;
     // Chooses the profile (the profile picker).
     Q_INVOKABLE void selectProfile(const QString& profileId);
 
@@ -241,6 +264,39 @@ public:
     Q_INVOKABLE void removeFromHomeById(const QString& row, const QString& itemId);
     Q_INVOKABLE void openCastMember(int index, bool crew);
 
+    // Playlists (app_playlist_actions.cpp).
+    Q_INVOKABLE void addPlaylistScreen();
+    void updatePlaylistDraft(PlaylistDraft draft);
+    Q_INVOKABLE void updatePlaylistDraft(const QVariantMap& draft);
+    // Shows the import screen; a failure returns to the form with everything typed.
+    void addPlaylist(PlaylistDraft draft);
+    Q_INVOKABLE void addPlaylist(const QVariantMap& draft);
+    Q_INVOKABLE void retryImport(bool clear = false);
+    // Allowed while busy: it is how the import that keeps the model busy ends.
+    Q_INVOKABLE void cancelImport();
+    Q_INVOKABLE void editPlaylistScreen(const QString& playlistId);
+    void savePlaylist(PlaylistDraft draft);
+    Q_INVOKABLE void savePlaylist(const QVariantMap& draft);
+    Q_INVOKABLE void refreshPlaylist(const QString& playlistId);
+    Q_INVOKABLE void clearAndRefreshPlaylist(const QString& playlistId);
+    Q_INVOKABLE void cancelPlaylistRefresh(const QString& playlistId);
+    Q_INVOKABLE void deletePlaylist(const QString& playlistId);
+    // The window came to the front: the sync engine hears it, and stale catalogs are refreshed
+    // (one refresh at a time).
+    Q_INVOKABLE void refreshStale();
+
+    // Sync and pairing (app_sync_actions.cpp). Outcomes arrive as sync status changes.
+    Q_INVOKABLE void syncSendCode(const QString& email);
+    Q_INVOKABLE void syncVerifyCode(const QString& code);
+    Q_INVOKABLE void syncCancelCode();
+    Q_INVOKABLE void syncUnlock(const QString& passphrase);
+    Q_INVOKABLE void syncNow();
+    Q_INVOKABLE void syncSignOut();
+    Q_INVOKABLE void syncResetAccount();
+    Q_INVOKABLE void startPairing();
+    Q_INVOKABLE void stopPairing(bool notify = true);
+    const DevicePairing* pairing() const { return pairing_.get(); }
+
     // Property readers.
     QString routeText() const { return routeName(state_.route); }
     bool busy() const { return state_.busy; }
@@ -293,6 +349,27 @@ public:
     QString editingProfileIdText() const { return state_.editingProfileId.value_or(QString()); }
     QString profileLanguageText() const { return state_.profileLanguage.value_or(QString()); }
     QString posterSizeText() const;
+    QVariantMap playlistDraftVariant() const;
+    QVariantMap importProgressVariant() const;
+    QString editingPlaylistIdText() const { return state_.editingPlaylistId.value_or(QString()); }
+    QVariantMap syncStatusVariant() const { return state_.syncStatus; }
+    QVariant lastSyncAtVariant() const { return state_.lastSyncAt ? QVariant(*state_.lastSyncAt) : QVariant(); }
+    QVariantMap pairingStateVariant() const;
+    bool staleRefreshRunning() const { return state_.staleRefreshRunning; }
+
+    // The screens' list models and the sort sheet (state/lists, app_lists_qml.cpp).
+    AppLists& lists() const;
+    QAbstractItemModel* browseList() const;
+    QAbstractItemModel* categoryList() const;
+    QAbstractItemModel* continueList() const;
+    QAbstractItemModel* favoriteList() const;
+    QAbstractItemModel* recentList() const;
+    QVariantMap sortSheetVariant() const;
+    Q_INVOKABLE void toggleFavoriteAt(int index);
+    // Orders by their stored codes; an empty code keeps that order.
+    Q_INVOKABLE void saveLibrarySort(const QString& categoryOrder, const QString& titleOrder);
+    // The shown channel's guide: now, next and the upcoming programmes after them.
+    Q_INVOKABLE QVariantMap guideAt(int index) const;
 
     // The person/detail stack, newest last.
     const std::vector<PeopleFrame>& peopleFrames() const { return peopleFrames_; }
@@ -400,6 +477,17 @@ private:
     // Profiles (app_profile_actions.cpp).
     QCoro::Task<void> runSaveProfile(QString name, int avatar);
     QCoro::Task<void> runDeleteProfile(QString id);
+    // Playlists and sync (app_playlist_actions.cpp, app_sync_actions.cpp).
+    QCoro::Task<void> runAddPlaylist(PlaylistDraft draft);
+    QCoro::Task<void> runRetryImport(QString playlistId, QString name, bool clear);
+    QCoro::Task<void> runEditPlaylistScreen(QString playlistId);
+    QCoro::Task<void> runSavePlaylist(QString playlistId, PlaylistDraft draft);
+    QCoro::Task<void> runDeletePlaylist(QString playlistId);
+    QCoro::Task<void> runRefreshPlaylist(QString playlistId);
+    QCoro::Task<void> runClearAndRefresh(QString playlistId);
+    QCoro::Task<void> runStaleRefresh();
+    QCoro::Task<void> pairingApproved(quint64 pairingSerial, PairingApproval approval);
+    void showImportProgress(const PlaylistImportProgress& progress);
 
     Services& services_;
     AppServiceHooks hooks_;
@@ -418,6 +506,10 @@ private:
     QTimer peopleSearchTimer_;
     QTimer homeRemovalTimer_;
     bool started_ = false;
+    // The running phone pairing and which one it is, so a late report of an old one is ignored.
+    std::unique_ptr<DevicePairing> pairing_;
+    quint64 pairingSerial_ = 0;
+    mutable AppLists* lists_ = nullptr;
 };
 
 template <class T>

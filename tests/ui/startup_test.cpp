@@ -52,7 +52,7 @@ void expectStorageFailurePage(AppLauncher& launcher)
     EXPECT_EQ(message->property("tone").toString(), "error");
     EXPECT_EQ(message->property("icon").toString(), "alert");
     EXPECT_EQ(findItem(window, "startupRetry"), nullptr) << "the failure page offers no retry";
-    EXPECT_EQ(findItem(window, "placeholderRoot"), nullptr);
+    EXPECT_EQ(findItem(window, "olvaApp"), nullptr);
 }
 
 // Starts OLVA over a database it must refuse: the failure page shows and the file stays as it was.
@@ -152,7 +152,7 @@ TEST(Startup, SuccessfulStartCreatesTheDatabaseAndShowsTheRootView)
     EXPECT_TRUE(QFile::exists(dir.appDataPath() + "/olva.db"));
     auto* window = launcher.window();
     expectWindowFrame(window);
-    EXPECT_TRUE(processEventsUntil([&] { return findItem(window, "placeholderRoot") != nullptr; }));
+    EXPECT_TRUE(processEventsUntil([&] { return findItem(window, "olvaApp") != nullptr; }));
     EXPECT_EQ(findItem(window, "storageFailedPage"), nullptr);
 }
 

@@ -1,26 +1,20 @@
 #include "ui/art/art_painter.h"
 
 #include "ui/art/art_rules.h"
+#include "ui/art/artwork_loader.h"
 
-#include <QCache>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
 #include <QPainter>
 #include <QPainterPath>
-#include <QQmlEngine>
+#include <QQuickWindow>
 #include <QUrl>
+#include <cmath>
 
 namespace {
-// Recently shown images, by URL; the cost is in kilobytes.
-QCache<QString, QImage>& imageCache()
+// Tiles of nearly the same size share one decoded image.
+QSize bucketOf(QSizeF size, qreal ratio)
 {
-    static QCache<QString, QImage> cache(64 * 1024);
-    return cache;
-}
-
-void remember(const QString& url, const QImage& image)
-{
-    imageCache().insert(url, new QImage(image), int(image.sizeInBytes() / 1024) + 1);
+    const auto up = [](qreal value) { return value <= 0 ? 0 : (int(std::ceil(value)) + 63) / 64 * 64; };
+    return {up(size.width() * ratio), up(size.height() * ratio)};
 }
 }
 
@@ -31,8 +25,7 @@ ArtPainter::ArtPainter(QQuickItem* parent) : QQuickPaintedItem(parent)
 
 ArtPainter::~ArtPainter()
 {
-    if (reply_)
-        reply_->abort();
+    ArtworkLoader::shared().cancel(ticket_);
 }
 
 void ArtPainter::setSeed(double seed)
@@ -100,43 +93,18 @@ void ArtPainter::componentComplete()
 
 void ArtPainter::load()
 {
-    if (reply_)
-        reply_->abort();
+    ArtworkLoader& loader = ArtworkLoader::shared();
+    loader.cancel(ticket_);
+    ticket_ = 0;
     showImage({});
-    if (QImage* cached = imageCache().object(source_)) {
-        showImage(*cached);
+    if (ArtRules::sourceOf(source_) == ArtRules::Source::none)
         return;
-    }
-    switch (ArtRules::sourceOf(source_)) {
-    case ArtRules::Source::none:
-        return;
-    case ArtRules::Source::file: {
-        const QImage image(QUrl(source_).toLocalFile());
-        if (!image.isNull())
-            remember(source_, image);
+    const qreal ratio = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    // Answered at once from memory, or later from the worker; a null image keeps the placeholder.
+    ticket_ = loader.request(source_, bucketOf(size(), ratio), this, [this](const QImage& image) {
+        ticket_ = 0;
         showImage(image);
-        return;
-    }
-    case ArtRules::Source::network: {
-        QQmlEngine* engine = qmlEngine(this);
-        QNetworkAccessManager* network = engine ? engine->networkAccessManager() : nullptr;
-        if (!network)
-            return;
-        const QString url = source_;
-        reply_ = network->get(QNetworkRequest(QUrl(url)));
-        connect(reply_, &QNetworkReply::finished, this, [this, reply = reply_.data(), url] {
-            reply->deleteLater();
-            if (reply->error() != QNetworkReply::NoError || url != source_)
-                return;
-            const QImage image = QImage::fromData(reply->readAll());
-            if (image.isNull())
-                return;
-            remember(url, image);
-            showImage(image);
-        });
-        return;
-    }
-    }
+    });
 }
 
 void ArtPainter::showImage(const QImage& image)

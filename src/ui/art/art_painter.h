@@ -5,11 +5,10 @@
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
-class QNetworkReply;
-
 // Paints artwork with rounded corners: the placeholder drawn from the art seed, and over it the
-// image at `source` once it has loaded ("file:" URLs from disk, "http…" URLs from the network;
-// any other URL, or an image that fails to load, leaves the placeholder alone).
+// image at `source` once the artwork loader has it ("file:" and "http…" URLs, fetched and decoded
+// off this thread at about the item's size; any other URL, or an image that fails to load, leaves
+// the placeholder alone).
 class ArtPainter : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -58,5 +57,5 @@ private:
     Qt::Alignment alignment_ = Qt::AlignCenter;
     bool rightToLeft_ = false;
     QImage image_;
-    QPointer<QNetworkReply> reply_;
+    quint64 ticket_ = 0;
 };

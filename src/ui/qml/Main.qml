@@ -33,7 +33,7 @@ Window {
             sourceComponent: {
                 switch (window.launcher.phase) {
                 case AppLauncher.StorageFailed: return storageFailed
-                case AppLauncher.Ready: return placeholder
+                case AppLauncher.Ready: return shell
                 default: return null
                 }
             }
@@ -41,5 +41,5 @@ Window {
     }
 
     Component { id: storageFailed; StorageFailedPage {} }
-    Component { id: placeholder; PlaceholderRoot {} }
+    Component { id: shell; OlvaApp { model: window.launcher.model } }
 }

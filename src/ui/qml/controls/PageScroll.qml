@@ -40,7 +40,8 @@ Flickable {
         let ancestor = item
         while (ancestor && ancestor !== column)
             ancestor = ancestor.parent
-        if (!ancestor)
+        // before the page is laid out there is nothing to scroll to
+        if (!ancestor || height <= 0)
             return
         const top = item.mapToItem(column, 0, 0).y + column.y - Theme.spaceXl
         const bottom = top + item.height + 2 * Theme.spaceXl
