@@ -4,6 +4,7 @@
 #include "app_env.h"
 
 #include "data/downloads/download_repository.h"
+#include "data/guide/guide_repository.h"
 #include "data/sync/sync_journal.h"
 #include "text/message_table.h"
 
@@ -27,6 +28,18 @@ PlaylistDraft xtreamDraft(const FakeProvider& provider, const QString& name = u"
     draft.input = PlaylistInput{name, provider.baseUrl(), provider.username, provider.password, true,
                                 PlaylistType::xtream, std::nullopt};
     return draft;
+}
+
+// The guide imports the model starts once an import ends finish inside the test that started them
+// (the guide lock queues this behind them).
+void finishGuides(AppEnv& env)
+{
+    for (const Playlist& playlist : runTask(env.services->playlists.playlists())) {
+        try {
+            runTask(env.services->guide.sync(playlist.id));
+        } catch (...) {
+        }
+    }
 }
 
 struct RecordingJournal final : SyncJournal {
@@ -85,6 +98,7 @@ TEST(AppPlaylists, AddingShowsEveryImportStepAndEndsAtHomeWithTheCatalog)
     EXPECT_FALSE(env.titles(Library::MOVIES).empty());
     EXPECT_EQ(app.state().playlistDraft, PlaylistDraft{});
     EXPECT_EQ(app.state().error, std::nullopt);
+    finishGuides(env);
 }
 
 TEST(AppPlaylists, AFormThatFailsToValidateComesBackWithEverythingTyped)
@@ -131,6 +145,7 @@ TEST(AppPlaylists, AFormThatFailsToValidateComesBackWithEverythingTyped)
         EXPECT_EQ(app.state().playlistDraft, typed);
         EXPECT_EQ(app.state().error, c.message);
         EXPECT_TRUE(app.state().playlists.empty());
+        finishGuides(env);
     }
 }
 
@@ -162,6 +177,7 @@ TEST(AppPlaylists, TheFormMapKeepsTypedValuesAndReadsAChosenFileWhenSent)
     EXPECT_EQ(draft.value("username"), u"u"_s);
     EXPECT_EQ(draft.value("password"), u"p"_s);
     EXPECT_EQ(draft.value("allowHttp"), true);
+    finishGuides(env);
 }
 
 TEST(AppPlaylists, RetryingAfterAFailedImportAndClearingThatFails)
@@ -190,6 +206,7 @@ TEST(AppPlaylists, RetryingAfterAFailedImportAndClearingThatFails)
     ASSERT_TRUE(env.waitFor([&] { return !app.state().busy; }, 20000));
     EXPECT_EQ(app.state().importProgress->stage, ImportStage::COMPLETE);
     EXPECT_EQ(app.state().route, AppRoute::home);
+    finishGuides(env);
 }
 
 TEST(AppPlaylists, CancellingKeepsThePreviousCatalog)
@@ -243,6 +260,7 @@ TEST(AppPlaylists, ARefreshAndAClearedRefreshBothImportAgain)
     ASSERT_TRUE(env.waitFor([&] { return !app.state().playlists.front().syncing; }, 20000));
     EXPECT_FALSE(env.titles(Library::MOVIES).empty());
     EXPECT_EQ(app.state().error, std::nullopt);
+    finishGuides(env);
 }
 
 TEST(AppPlaylists, DeletingTakesItsDownloadsFavoritesAndProgressAndClearsTheActiveChoiceQuietly)
