@@ -29,8 +29,14 @@ bench: build
 	@cmake --build $(BUILD) --target bench_all -j $(JOBS)
 	@bash scripts/run-benchmarks $(BUILD)
 
-demo: build
-	@bash scripts/demo $(BUILD)
+# The demo build lives in its own directory, pointed at the sample services and the local sync stack.
+DEMO_BUILD ?= $(BUILD)-demo
+DEMO_SYNC_KEY ?= sb_publishable_olvademo00000000000000000000000
+DEMO_FLAGS ?= -DOLVA_METADATA_URL=http://127.0.0.1:8299 -DOLVA_SYNC_URL=http://127.0.0.1:8298 \
+  -DOLVA_SYNC_PUBLISHABLE_KEY=$(DEMO_SYNC_KEY)
+demo: deps
+	@$(MAKE) --no-print-directory build BUILD=$(DEMO_BUILD) CMAKE_FLAGS="$(DEMO_FLAGS) $(CMAKE_FLAGS)"
+	@DEMO_SYNC_KEY=$(DEMO_SYNC_KEY) DEMO_INSTANCE=$(or $(DEMO_INSTANCE),1) bash scripts/demo $(DEMO_BUILD)
 
 screenshot: build
 	@bash scripts/screenshot $(BUILD)

@@ -59,7 +59,7 @@ GatewayReply replyForDatabaseError(const PgError& error, const QByteArray& role)
 
 Gateway::Gateway(const PgCluster& cluster, GatewayOptions options)
     : options_(options)
-    , publishableKey_(newKey("sb_publishable_", 46))
+    , publishableKey_(options.publishableKey.isEmpty() ? newKey("sb_publishable_", 46) : options.publishableKey)
     , secretKey_(newKey("sb_secret_", 41))
     , tokens_(randomBytes(32))
     , restPool_(cluster.conninfo("authenticator"), options.workers)

@@ -29,6 +29,7 @@ struct GatewayOptions {
     int workers = 4;               // database connections for REST calls, and threads
     qint64 maxBodyBytes = 8 * 1024 * 1024;
     quint16 port = 0;              // 0: any free port; the demo needs a fixed one for the app's build setting
+    QByteArray publishableKey;     // empty: a random one; the demo fixes it, as a build carries it
 };
 
 struct MailboxMessage {

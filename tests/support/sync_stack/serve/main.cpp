@@ -1,5 +1,7 @@
 // olva-sync-stack: the local sync backend as a program, for `make demo` and trying things by hand.
 // Prints one JSON line (base URL, publishable key, mailbox address) and serves until interrupted.
+//
+//   olva-sync-stack [--port N] [--publishable-key KEY]   (defaults: any free port, a random key)
 
 #include "sync_stack/sync_stack.h"
 
@@ -28,6 +30,13 @@ int main(int argc, char** argv)
     try {
         SyncStackOptions options;
         options.gateway.codeIntervalSeconds = 0;
+        const QStringList arguments = app.arguments();
+        const qsizetype portAt = arguments.indexOf(QStringLiteral("--port"));
+        if (portAt > 0 && portAt + 1 < arguments.size())
+            options.gateway.port = arguments[portAt + 1].toUShort();
+        const qsizetype keyAt = arguments.indexOf(QStringLiteral("--publishable-key"));
+        if (keyAt > 0 && keyAt + 1 < arguments.size())
+            options.gateway.publishableKey = arguments[keyAt + 1].toLatin1();
         SyncStack stack(options);
         const QJsonObject started{{"url", stack.baseUrl()},
                                   {"publishable_key", QString::fromUtf8(stack.publishableKey())},
