@@ -83,5 +83,6 @@ AppServiceHooks appServiceHooks(Services& services)
     hooks.setPlaybackHold = [downloads](std::optional<QString> playlistId) {
         downloads->setPlaybackHold(std::move(playlistId));
     };
+    hooks.foreground = [engine] { engine->onForeground(); };
     return hooks;
 }

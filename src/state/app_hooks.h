@@ -5,6 +5,7 @@
 // empty function means that service is not there, and the model carries on without it.
 
 #include "state/app_search_seam.h"
+#include "data/sync_engine/device_pairing.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -25,6 +26,10 @@ struct AppServiceHooks {
     // Which playlist the player is streaming (none when nothing streams), so the download queue
     // can give way to it.
     std::function<void(std::optional<QString> playlistId)> setPlaybackHold;
+    // The window came to the front (the sync engine runs when its last run is old).
+    std::function<void()> foreground;
+    // How phone pairings wait between calls; empty: timers on the event loop.
+    PairingTimers pairingTimers;
 };
 
 // The hooks over the services the container holds today.

@@ -18,6 +18,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 #include <functional>
+#include <memory>
 #include <qcoro/qcorotask.h>
 
 class Services;
@@ -63,6 +64,14 @@ class AppModel : public QObject {
     Q_PROPERTY(QString searchQuery READ searchQuery NOTIFY changed)
     Q_PROPERTY(QVariantMap searchResults READ searchResultsVariant NOTIFY changed)
     Q_PROPERTY(qint64 now READ now NOTIFY changed)
+    // Playlists, sync and pairing.
+    Q_PROPERTY(QVariantMap playlistDraft READ playlistDraftVariant NOTIFY changed)
+    Q_PROPERTY(QVariantMap importProgress READ importProgressVariant NOTIFY changed)
+    Q_PROPERTY(QString editingPlaylistId READ editingPlaylistIdText NOTIFY changed)
+    Q_PROPERTY(QVariantMap syncStatus READ syncStatusVariant NOTIFY changed)
+    Q_PROPERTY(QVariant lastSyncAt READ lastSyncAtVariant NOTIFY changed)
+    Q_PROPERTY(QVariantMap pairingState READ pairingStateVariant NOTIFY changed)
+    Q_PROPERTY(bool staleRefreshRunning READ staleRefreshRunning NOTIFY changed)
 
 public:
     using Mutation = std::function<void(AppState&)>;
@@ -167,6 +176,39 @@ public:
     Q_INVOKABLE void removeFromHomeById(const QString& row, const QString& itemId);
     Q_INVOKABLE void openCastMember(int index, bool crew);
 
+    // Playlists (app_playlist_actions.cpp).
+    Q_INVOKABLE void addPlaylistScreen();
+    void updatePlaylistDraft(PlaylistDraft draft);
+    Q_INVOKABLE void updatePlaylistDraft(const QVariantMap& draft);
+    // Shows the import screen; a failure returns to the form with everything typed.
+    void addPlaylist(PlaylistDraft draft);
+    Q_INVOKABLE void addPlaylist(const QVariantMap& draft);
+    Q_INVOKABLE void retryImport(bool clear = false);
+    // Allowed while busy: it is how the import that keeps the model busy ends.
+    Q_INVOKABLE void cancelImport();
+    Q_INVOKABLE void editPlaylistScreen(const QString& playlistId);
+    void savePlaylist(PlaylistDraft draft);
+    Q_INVOKABLE void savePlaylist(const QVariantMap& draft);
+    Q_INVOKABLE void refreshPlaylist(const QString& playlistId);
+    Q_INVOKABLE void clearAndRefreshPlaylist(const QString& playlistId);
+    Q_INVOKABLE void cancelPlaylistRefresh(const QString& playlistId);
+    Q_INVOKABLE void deletePlaylist(const QString& playlistId);
+    // The window came to the front: the sync engine hears it, and stale catalogs are refreshed
+    // (one refresh at a time).
+    Q_INVOKABLE void refreshStale();
+
+    // Sync and pairing (app_sync_actions.cpp). Outcomes arrive as sync status changes.
+    Q_INVOKABLE void syncSendCode(const QString& email);
+    Q_INVOKABLE void syncVerifyCode(const QString& code);
+    Q_INVOKABLE void syncCancelCode();
+    Q_INVOKABLE void syncUnlock(const QString& passphrase);
+    Q_INVOKABLE void syncNow();
+    Q_INVOKABLE void syncSignOut();
+    Q_INVOKABLE void syncResetAccount();
+    Q_INVOKABLE void startPairing();
+    Q_INVOKABLE void stopPairing(bool notify = true);
+    const DevicePairing* pairing() const { return pairing_.get(); }
+
     // Property readers.
     QString routeText() const { return routeName(state_.route); }
     bool busy() const { return state_.busy; }
@@ -205,6 +247,13 @@ public:
     QString searchQuery() const { return state_.searchView ? state_.searchView->query : QString(); }
     QVariantMap searchResultsVariant() const;
     qint64 now() const { return state_.now; }
+    QVariantMap playlistDraftVariant() const;
+    QVariantMap importProgressVariant() const;
+    QString editingPlaylistIdText() const { return state_.editingPlaylistId.value_or(QString()); }
+    QVariantMap syncStatusVariant() const { return state_.syncStatus; }
+    QVariant lastSyncAtVariant() const { return state_.lastSyncAt ? QVariant(*state_.lastSyncAt) : QVariant(); }
+    QVariantMap pairingStateVariant() const;
+    bool staleRefreshRunning() const { return state_.staleRefreshRunning; }
 
     // The person/detail stack, newest last.
     const std::vector<PeopleFrame>& peopleFrames() const { return peopleFrames_; }
@@ -279,6 +328,18 @@ private:
     QCoro::Task<void> runSearch();
     QCoro::Task<void> runPeopleSearch();
 
+    // Playlists and sync (app_playlist_actions.cpp, app_sync_actions.cpp).
+    QCoro::Task<void> runAddPlaylist(PlaylistDraft draft);
+    QCoro::Task<void> runRetryImport(QString playlistId, QString name, bool clear);
+    QCoro::Task<void> runEditPlaylistScreen(QString playlistId);
+    QCoro::Task<void> runSavePlaylist(QString playlistId, PlaylistDraft draft);
+    QCoro::Task<void> runDeletePlaylist(QString playlistId);
+    QCoro::Task<void> runRefreshPlaylist(QString playlistId);
+    QCoro::Task<void> runClearAndRefresh(QString playlistId);
+    QCoro::Task<void> runStaleRefresh();
+    QCoro::Task<void> pairingApproved(quint64 pairingSerial, PairingApproval approval);
+    void showImportProgress(const PlaylistImportProgress& progress);
+
     Services& services_;
     AppServiceHooks hooks_;
     AppState state_;
@@ -296,6 +357,9 @@ private:
     QTimer peopleSearchTimer_;
     QTimer homeRemovalTimer_;
     bool started_ = false;
+    // The running phone pairing and which one it is, so a late report of an old one is ignored.
+    std::unique_ptr<DevicePairing> pairing_;
+    quint64 pairingSerial_ = 0;
 };
 
 template <class T>

@@ -3,6 +3,10 @@
 #include "state/app_model.h"
 
 #include "data/browsing/home_rules.h"
+#include "data/sync_engine/pairing_rules.h"
+
+#include <QFileInfo>
+#include <QUrl>
 
 namespace {
 
@@ -276,4 +280,136 @@ void AppModel::openCastMember(int index, bool crew)
     const auto& credits = crew ? state_.metadata->metadata.crew : state_.metadata->metadata.cast;
     if (index >= 0 && size_t(index) < credits.size())
         openPerson(credits[size_t(index)]);
+}
+
+// Playlist forms, import progress and pairing, as the playlist and sync screens read them.
+namespace {
+
+QString playlistTypeName(PlaylistType type)
+{
+    switch (type) {
+    case PlaylistType::xtream:
+        return QStringLiteral("xtream");
+    case PlaylistType::m3uUrl:
+        return QStringLiteral("m3uUrl");
+    case PlaylistType::m3uFile:
+        return QStringLiteral("m3uFile");
+    }
+    return QStringLiteral("xtream");
+}
+
+QString importStageName(ImportStage stage)
+{
+    switch (stage) {
+    case ImportStage::VALIDATING:
+        return QStringLiteral("VALIDATING");
+    case ImportStage::IMPORTING:
+        return QStringLiteral("IMPORTING");
+    case ImportStage::COMPLETE:
+        return QStringLiteral("COMPLETE");
+    case ImportStage::FAILED:
+        return QStringLiteral("FAILED");
+    }
+    return QStringLiteral("VALIDATING");
+}
+
+// A file chooser hands over a URL; a typed path works as well.
+QString localPath(const QString& text)
+{
+    const QUrl url(text);
+    return url.isLocalFile() ? url.toLocalFile() : text;
+}
+
+PlaylistDraft draftFrom(const QVariantMap& map)
+{
+    PlaylistDraft draft;
+    PlaylistInput& input = draft.input;
+    const QString type = map.value(QStringLiteral("type")).toString();
+    input.type = type == QStringLiteral("m3uUrl") ? PlaylistType::m3uUrl
+        : type == QStringLiteral("m3uFile")        ? PlaylistType::m3uFile
+                                                   : PlaylistType::xtream;
+    input.name = map.value(QStringLiteral("name")).toString();
+    const QString server = map.value(QStringLiteral("server")).toString();
+    const QString url = map.value(QStringLiteral("url")).toString();
+    // one address whichever field the form wrote it in
+    input.url = input.type == PlaylistType::xtream ? (server.isEmpty() ? url : server) : (url.isEmpty() ? server : url);
+    input.username = map.value(QStringLiteral("username")).toString();
+    input.password = map.value(QStringLiteral("password")).toString();
+    input.allowHttp = map.value(QStringLiteral("allowHttp")).toBool();
+    draft.filePath = localPath(map.value(QStringLiteral("path")).toString());
+    if (input.type == PlaylistType::m3uFile) {
+        const QString fileName = draft.filePath.isEmpty() ? map.value(QStringLiteral("fileName")).toString()
+                                                          : QFileInfo(draft.filePath).fileName();
+        if (!fileName.isEmpty())
+            input.file = M3uFile{fileName, {}};
+    }
+    return draft;
+}
+
+} // namespace
+
+QVariantMap AppModel::playlistDraftVariant() const
+{
+    const PlaylistInput& input = state_.playlistDraft.input;
+    return {{QStringLiteral("type"), playlistTypeName(input.type)},
+            {QStringLiteral("name"), input.name},
+            {QStringLiteral("server"), input.url},
+            {QStringLiteral("url"), input.url},
+            {QStringLiteral("username"), input.username},
+            {QStringLiteral("password"), input.password},
+            {QStringLiteral("allowHttp"), input.allowHttp},
+            {QStringLiteral("path"), state_.playlistDraft.filePath},
+            {QStringLiteral("fileName"), input.file ? input.file->name : QString()}};
+}
+
+QVariantMap AppModel::importProgressVariant() const
+{
+    if (!state_.importProgress)
+        return {};
+    const PlaylistImportProgress& progress = *state_.importProgress;
+    QStringList completed;
+    for (const Library library : progress.completed)
+        completed.append(name(library));
+    return {{QStringLiteral("name"), progress.name},
+            {QStringLiteral("playlistId"), text(progress.playlistId)},
+            {QStringLiteral("stage"), importStageName(progress.stage)},
+            {QStringLiteral("library"), progress.library ? QVariant(name(*progress.library)) : QVariant()},
+            {QStringLiteral("completed"), completed},
+            {QStringLiteral("titles"), progress.itemCount},
+            {QStringLiteral("error"), text(progress.error)},
+            {QStringLiteral("retryAt"), progress.retryAt ? QVariant(*progress.retryAt) : QVariant()},
+            {QStringLiteral("cancelled"), progress.cancelled}};
+}
+
+QVariantMap AppModel::pairingStateVariant() const
+{
+    if (!state_.pairingState)
+        return {};
+    const DevicePairingState& pairing = *state_.pairingState;
+    const QString code = pairing.userCode.value_or(QString());
+    const QString url = pairing.verificationUrl.value_or(QString());
+    return {{QStringLiteral("stage"), phaseName(pairing.phase)},
+            {QStringLiteral("code"), code},
+            {QStringLiteral("displayCode"), PairingRules::displayCode(code)},
+            {QStringLiteral("verificationUrl"), url},
+            {QStringLiteral("address"), PairingRules::shownAddress(url)},
+            {QStringLiteral("link"), text(pairing.link)},
+            {QStringLiteral("notice"), pairing.notice ? QVariant(noticeName(*pairing.notice)) : QVariant()},
+            // the backend does not say when a code runs out; a new one replaces it when it does
+            {QStringLiteral("expiresAt"), QVariant()}};
+}
+
+void AppModel::updatePlaylistDraft(const QVariantMap& draft)
+{
+    updatePlaylistDraft(draftFrom(draft));
+}
+
+void AppModel::addPlaylist(const QVariantMap& draft)
+{
+    addPlaylist(draftFrom(draft));
+}
+
+void AppModel::savePlaylist(const QVariantMap& draft)
+{
+    savePlaylist(draftFrom(draft));
 }

@@ -8,6 +8,9 @@
 #include "data/guide/guide_tables.h"
 #include "data/metadata/person_view.h"
 #include "data/metadata/related_titles.h"
+#include "core/playlist_input.h"
+#include "data/playlists/playlist_progress.h"
+#include "data/sync_engine/device_pairing.h"
 #include "data/playlists/catalog_reader.h"
 #include "data/profiles/profile_rules.h"
 #include "data/settings/preferences.h"
@@ -93,6 +96,14 @@ public:
 private:
     size_t limit_;
     std::vector<std::pair<Key, Value>> entries_;
+};
+
+// The add and edit forms' typed values. A chosen M3U file is kept by its path and read when the
+// form is sent, so typing never reads a file.
+struct PlaylistDraft {
+    PlaylistInput input;
+    QString filePath;
+    bool operator==(const PlaylistDraft&) const = default;
 };
 
 struct AppState {
@@ -195,4 +206,10 @@ struct AppState {
     std::optional<qint64> lastSyncAt;
     AppRoute syncReturnRoute = AppRoute::profiles;
     AppRoute aboutReturnRoute = AppRoute::profiles;
+
+    // playlist forms, the first import, pairing and the foreground refresh
+    PlaylistDraft playlistDraft;
+    std::optional<PlaylistImportProgress> importProgress;
+    std::optional<DevicePairingState> pairingState;
+    bool staleRefreshRunning = false;
 };
