@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 JOBS ?= $(shell nproc)
 XVFB = $(shell [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null && echo 'xvfb-run -a -s "-screen 0 1440x900x24"')
 
-.PHONY: deps configure build run test bench demo clean screenshot gallery install package
+.PHONY: deps configure build run test bench demo clean screenshot gallery install package screens
 
 deps:
 	@bash scripts/install-deps
@@ -45,6 +45,12 @@ screenshot: build
 gallery: configure
 	@cmake --build $(BUILD) --target olva-gallery -j $(JOBS)
 	$(BUILD)/tools/gallery/olva-gallery screenshots
+
+# Drives the app through every route against the sample provider and saves
+# screenshots/screen-<route>-<language>-<width>x<height>.png (English and Arabic, 1440x900 and 800x560).
+screens: configure
+	@cmake --build $(BUILD) --target olva-screen-tour -j $(JOBS)
+	$(XVFB) $(BUILD)/tools/screen-tour/olva-screen-tour screenshots
 
 # Installs under PREFIX (DESTDIR, when set, is put in front as usual).
 install: build

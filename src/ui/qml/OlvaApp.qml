@@ -103,7 +103,7 @@ FocusScope {
         } else {
             screen.setSource("qrc:/Olva/qml/shell/RoutePlaceholder.qml",
                              {model: model, route: c.screen === "profiles" || c.screen === "home" ? c.screen : model.route,
-                              atRoot: c.atRoot === true})
+                              atRoot: c.atRoot === true, title: app.screenTitle})
         }
     }
 

@@ -53,7 +53,7 @@ Item {
 
     Component {
         id: placeholder
-        RoutePlaceholder { model: route.model; route: "player" }
+        RoutePlaceholder { model: route.model; route: "player"; title: route.item && route.item.title ? route.item.title : "" }
     }
 
     // The values that may change while the same title plays.

@@ -7,6 +7,7 @@ Item {
 
     property var model
     property string route
+    property string title
     property bool atRoot: false
 
     objectName: "routePlaceholder"
@@ -19,6 +20,7 @@ Item {
         anchors.margins: 24
         model: placeholder.model
         backEnabled: !placeholder.atRoot
+        title: placeholder.title
         focus: true
         onBack: if (placeholder.model) placeholder.model.back()
     }
