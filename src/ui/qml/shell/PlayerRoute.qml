@@ -25,6 +25,8 @@ Item {
     }
 
     objectName: "playerRoute"
+    // The playback screen itself is loaded (not the stand-in), so its inputs can be bound.
+    readonly property bool screenLoaded: screen.status === Loader.Ready && screen.sourceComponent === null
 
     Loader {
         id: screen
@@ -57,12 +59,12 @@ Item {
     }
 
     // The values that may change while the same title plays.
-    Binding { when: screen.status === Loader.Ready && screen.item.fullScreen !== undefined; target: screen.item; property: "fullScreen"; value: route.fullScreen }
-    Binding { when: screen.status === Loader.Ready && screen.item.hasNext !== undefined; target: screen.item; property: "hasNext"; value: route.hasNext }
-    Binding { when: screen.status === Loader.Ready && screen.item.hasPrevious !== undefined; target: screen.item; property: "hasPrevious"; value: route.hasPrevious }
-    Binding { when: screen.status === Loader.Ready && screen.item.upNextItem !== undefined; target: screen.item; property: "upNextItem"; value: route.hasNext ? route.model.nextEpisode : ({}) }
-    Binding { when: screen.status === Loader.Ready && screen.item.episodes !== undefined; target: screen.item; property: "episodes"; value: route.seriesEpisodes }
-    Binding { when: screen.status === Loader.Ready && screen.item.canChangeChannel !== undefined; target: screen.item; property: "canChangeChannel"; value: route.model.canChangeChannel === true }
+    Binding { when: route.screenLoaded; target: screen.item; property: "fullScreen"; value: route.fullScreen }
+    Binding { when: route.screenLoaded; target: screen.item; property: "hasNext"; value: route.hasNext }
+    Binding { when: route.screenLoaded; target: screen.item; property: "hasPrevious"; value: route.hasPrevious }
+    Binding { when: route.screenLoaded; target: screen.item; property: "upNextItem"; value: route.hasNext ? route.model.nextEpisode : ({}) }
+    Binding { when: route.screenLoaded; target: screen.item; property: "episodes"; value: route.seriesEpisodes }
+    Binding { when: route.screenLoaded; target: screen.item; property: "canChangeChannel"; value: route.model.canChangeChannel === true }
 
     Connections {
         target: screen.status === Loader.Ready ? screen.item : null

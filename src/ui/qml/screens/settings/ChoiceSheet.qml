@@ -14,7 +14,7 @@ Popup {
     property string footer
     property Item returnFocusTo
     readonly property var builtGroups: groups()
-    readonly property bool mirrored: Texts.rightToLeft
+    readonly property bool rightToLeft: Texts.rightToLeft
 
     function show(title, groups, footer) {
         sheet.title = title
@@ -69,7 +69,7 @@ Popup {
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     width: Math.min(400, parent ? parent.width : 400)
     height: parent ? parent.height : 600
-    x: mirrored ? 0 : (parent ? parent.width - width : 0)
+    x: rightToLeft ? 0 : (parent ? parent.width - width : 0)
     y: 0
     padding: 0
     Overlay.modal: Rectangle { color: Theme.scrim }
@@ -86,7 +86,7 @@ Popup {
     background: Rectangle { color: Theme.surface }
 
     contentItem: FocusScope {
-        LayoutMirroring.enabled: sheet.mirrored
+        LayoutMirroring.enabled: sheet.rightToLeft
         LayoutMirroring.childrenInherit: true
 
         Item {
