@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <zbar.h>
 
+using namespace zbar;
+
 namespace {
 
 // Reads every code in the picture with a real decoder, as a phone's camera app would.

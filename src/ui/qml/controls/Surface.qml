@@ -116,6 +116,7 @@ Item {
         }
     }
 
+    // Alt + arrow is left alone: Alt + Left means back.
     Keys.onPressed: (event) => {
         if (InputMode.isActivationKey(event.key, event.nativeScanCode)) {
             if (!event.isAutoRepeat)
@@ -125,7 +126,8 @@ Item {
                    || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)))) {
             surface.contextMenuRequested(surface.width / 2, surface.height / 2)
             event.accepted = true
-        } else if (surface.arrowNavigation && (event.key === Qt.Key_Left || event.key === Qt.Key_Right
+        } else if (surface.arrowNavigation && !(event.modifiers & Qt.AltModifier)
+                   && (event.key === Qt.Key_Left || event.key === Qt.Key_Right
                    || event.key === Qt.Key_Up || event.key === Qt.Key_Down)) {
             event.accepted = FocusNavigator.move(surface, event.key)
         }

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Controls.Basic
+import QtQuick.Controls
 import Olva
 
 // A side panel of choices at the window's trailing edge, 400 pixels wide and full height. `groups`
