@@ -2,6 +2,7 @@
 
 #include "state/app_model.h"
 #include "ui/kit/input_mode.h"
+#include "qml_scene.h"
 #include "ui/qml_engine_setup.h"
 
 #include <QDir>
@@ -31,16 +32,9 @@ FirstRunScene::FirstRunScene(AppModel& model, const QString& screen, QSize size)
                               "      focus: true\n"
                               "      Component.onCompleted: setSource(\"qrc:/Olva/qml/screens/" + screen.toUtf8() +
                               "\", { model: appModel, focus: true })\n    }\n  }\n}\n";
-    QQmlComponent component(&engine_);
-    component.setData(source, QUrl(QStringLiteral("qrc:/test/FirstRunScene.qml")));
-    window_.reset(qobject_cast<QQuickWindow*>(component.create()));
-    if (!window_) {
-        ADD_FAILURE() << component.errorString().toStdString();
+    window_ = showQmlWindow(engine_, source, QUrl(QStringLiteral("qrc:/test/FirstRunScene.qml")));
+    if (!window_)
         return;
-    }
-    window_->show();
-    window_->requestActivate();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     EXPECT_NE(this->screen(), nullptr) << "the screen did not load";
     settle(100);
 }

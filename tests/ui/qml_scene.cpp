@@ -22,17 +22,24 @@ QmlScene::QmlScene(const QByteArray& body, bool rightToLeft, QSize size)
                               "  Item {\n    anchors.fill: parent\n    LayoutMirroring.enabled: " +
                               (rightToLeft ? "true" : "false") + "\n    LayoutMirroring.childrenInherit: true\n" + body +
                               "\n  }\n}\n";
-    QQmlComponent component(&engine_);
-    component.setData(source, QUrl(QStringLiteral("qrc:/test/Scene.qml")));
-    window_.reset(qobject_cast<QQuickWindow*>(component.create()));
-    if (!window_) {
+    window_ = showQmlWindow(engine_, source, QUrl(QStringLiteral("qrc:/test/Scene.qml")));
+    if (window_)
+        settle(50);
+}
+
+std::unique_ptr<QQuickWindow> showQmlWindow(QQmlEngine& engine, const QByteArray& source, const QUrl& url)
+{
+    QQmlComponent component(&engine);
+    component.setData(source, url);
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    if (!window) {
         ADD_FAILURE() << component.errorString().toStdString();
-        return;
+        return nullptr;
     }
-    window_->show();
-    window_->requestActivate();
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-    settle(50);
+    window->show();
+    window->requestActivate();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    return window;
 }
 
 QmlScene::~QmlScene() = default;

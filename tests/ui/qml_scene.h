@@ -4,10 +4,15 @@
 #include <QImage>
 #include <QQmlEngine>
 #include <QSize>
+#include <QUrl>
 #include <memory>
 
 class QQuickItem;
 class QQuickWindow;
+
+// Creates the window a QML source describes and shows it, exposed and settled; null (with a test
+// failure naming the QML error) when the source does not load.
+std::unique_ptr<QQuickWindow> showQmlWindow(QQmlEngine& engine, const QByteArray& source, const QUrl& url);
 
 // A window built from a snippet of QML (with `import Olva`), shown offscreen, for driving controls
 // with real key and mouse events. Input-mode watching is on and both flags start cleared.

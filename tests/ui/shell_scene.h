@@ -5,6 +5,7 @@
 
 #include "state/app_model.h"
 #include "ui/kit/input_mode.h"
+#include "qml_scene.h"
 #include "ui/qml_engine_setup.h"
 
 #include <QElapsedTimer>
@@ -29,17 +30,9 @@ public:
                                   QByteArray::number(size.height()) +
                                   "\n  title: \"OLVA\"\n"
                                   "  OlvaApp { anchors.fill: parent; model: appModel }\n}\n";
-        QQmlComponent component(&engine_);
-        component.setData(source, QUrl(QStringLiteral("qrc:/test/Shell.qml")));
-        window_.reset(qobject_cast<QQuickWindow*>(component.create()));
-        if (!window_) {
-            ADD_FAILURE() << component.errorString().toStdString();
-            return;
-        }
-        window_->show();
-        window_->requestActivate();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
-        settle(50);
+        window_ = showQmlWindow(engine_, source, QUrl(QStringLiteral("qrc:/test/Shell.qml")));
+        if (window_)
+            settle(50);
     }
 
     QQuickWindow* window() const { return window_.get(); }
