@@ -4,6 +4,9 @@ import Olva
 // The position line, the timeline and the toolbar: settings, navigation and full screen.
 Item {
     id: bar
+    // Below this width the labelled buttons of both groups no longer fit beside each other; the
+    // navigation group keeps its icons and names them for screen readers and tool tips.
+    readonly property bool narrow: width < 1100
 
     required property var screen
     property Item playButton
@@ -80,7 +83,7 @@ Item {
                     kind: "glass"
                     size: "compact"
                     icon: "aspect"
-                    text: Texts.format("aspectLabel", [Texts.aspectNames[["FIT", "CROP", "STRETCH", "WIDE", "CLASSIC"].indexOf(bar.player.aspect)]])
+                    text: Texts.format("aspectLabel", [Texts.aspectNames[String(bar.player.aspect).toUpperCase()]])
                     onActivated: bar.screen.openSettings("aspect")
                     KeyNavigation.up: bar.upTarget
                 }
@@ -142,6 +145,7 @@ Item {
                 MButton {
                     id: startOver
                     objectName: "startOverButton"
+                    iconOnly: bar.narrow
                     visible: !bar.live
                     enabled: bar.player.seekable
                     kind: "glass"
@@ -154,6 +158,7 @@ Item {
                 MButton {
                     id: previousChannel
                     objectName: "previousChannelButton"
+                    iconOnly: bar.narrow
                     visible: bar.screen.canChangeChannel
                     kind: "glass"
                     size: "compact"
@@ -164,6 +169,7 @@ Item {
                 }
                 MButton {
                     objectName: "nextChannelButton"
+                    iconOnly: bar.narrow
                     visible: bar.screen.canChangeChannel
                     kind: "glass"
                     size: "compact"
@@ -174,6 +180,7 @@ Item {
                 }
                 MButton {
                     objectName: "previousEpisodeButton"
+                    iconOnly: bar.narrow
                     visible: bar.screen.previousAvailable
                     kind: "glass"
                     size: "compact"
@@ -184,6 +191,7 @@ Item {
                 }
                 MButton {
                     objectName: "nextEpisodeButton"
+                    iconOnly: bar.narrow
                     visible: bar.screen.nextAvailable
                     kind: "glass"
                     size: "compact"

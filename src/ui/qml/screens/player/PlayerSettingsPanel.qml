@@ -34,7 +34,7 @@ Item {
     function choices(panel) {
         const rows = []
         if (panel === "aspect") {
-            aspects.forEach((key, i) => rows.push({key: key, label: Texts.aspectNames[i], selected: player.aspect === key}))
+            aspects.forEach((key, i) => rows.push({key: key, label: Texts.aspectNames[key], selected: player.aspect === key}))
         } else if (panel === "speed") {
             speeds.forEach(speed => rows.push({key: String(speed), label: speedFigure(speed),
                                                selected: Math.abs(player.speed - speed) < 0.001}))
@@ -49,7 +49,7 @@ Item {
             player.subtitleTracks.forEach((track, i) => rows.push({key: track.id, label: trackLabel(track, i, false),
                                                                    selected: on && player.subtitleChosen && track.id === player.subtitleTrack}))
         } else if (panel === "more") {
-            rows.push({key: "aspect", label: Texts.format("aspectLabel", [Texts.aspectNames[aspects.indexOf(player.aspect)]]), selected: false})
+            rows.push({key: "aspect", label: Texts.format("aspectLabel", [Texts.aspectNames[String(player.aspect).toUpperCase()]]), selected: false})
             if (!player.live)
                 rows.push({key: "speed", label: Texts.format("speedLabel", [player.speedText(player.speed)]), selected: false})
             if (player.audioTracks.length > 0)
