@@ -3,9 +3,11 @@
 #include "state/app_model.h"
 
 #include "data/browsing/home_rules.h"
+#include "data/metadata/media_metadata.h"
 #include "data/sync_engine/pairing_rules.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QUrl>
 
 namespace {
@@ -168,7 +170,10 @@ QVariantMap AppModel::metadataVariant() const
             {QStringLiteral("tagline"), text(m.tagline)},
             {QStringLiteral("runtimeMinutes"), number(m.runtimeMinutes)},
             {QStringLiteral("cast"), cast},
-            {QStringLiteral("crew"), crew}};
+            {QStringLiteral("crew"), crew},
+            {QStringLiteral("backdropUrl"), text(m.backdropUrl)},
+            {QStringLiteral("trailerUrl"), text(m.trailerUrl)},
+            {QStringLiteral("sourceUrl"), tmdb::metadataSourceUrl(m)}};
 }
 
 QVariantMap AppModel::personViewVariant() const
@@ -439,4 +444,114 @@ void AppModel::addPlaylist(const QVariantMap& draft)
 void AppModel::savePlaylist(const QVariantMap& draft)
 {
     savePlaylist(draftFrom(draft));
+}
+
+// The detail screen: what the selected title's screen needs beside the item, its episodes and the
+// metadata, computed from the state on each read.
+namespace {
+
+QVariantMap progressMap(const PlaybackProgress& row)
+{
+    return {{QStringLiteral("positionMs"), row.positionMs},
+            {QStringLiteral("durationMs"), row.durationMs},
+            {QStringLiteral("fraction"), row.fractionWatched()},
+            {QStringLiteral("canResume"), row.canResume()}};
+}
+
+QVariantList filmographyItems(const std::vector<FilmographyTitle>& titles)
+{
+    QVariantList list;
+    for (const auto& title : titles) {
+        QVariantMap map = itemMap(title.item);
+        // the credit's poster stands in for a title without artwork
+        if (!title.item.artworkUrl && title.credit.posterUrl)
+            map.insert(QStringLiteral("artworkUrl"), *title.credit.posterUrl);
+        list.append(map);
+    }
+    return list;
+}
+
+} // namespace
+
+QVariantMap AppModel::detailViewVariant() const
+{
+    const std::optional<CatalogItem>& item = state_.selectedItem;
+    if (!item)
+        return {};
+    const std::vector<PlaybackProgress> progress = profileProgress();
+    QVariantMap progressById;
+    for (const auto& row : progress) {
+        if (row.matches(*item))
+            progressById.insert(item->id, progressMap(row));
+        for (const auto& episode : state_.episodes)
+            if (row.matches(episode))
+                progressById.insert(episode.id, progressMap(row));
+    }
+    const std::optional<CatalogItem> continuing = SeriesRules::continueEpisode(state_.episodes, progress);
+    const std::optional<int> opening = SeriesRules::openingSeason(state_.episodes, progress, state_.focusEpisodeId);
+    const std::optional<Playlist> owner = playlist(item->playlistId);
+    QVariantList peopleRows;
+    if (state_.detailPeople && state_.detailPeople->itemId == item->id)
+        for (const auto& row : state_.detailPeople->rows)
+            peopleRows.append(QVariantMap{{QStringLiteral("person"), creditMap(row.credit)},
+                                          {QStringLiteral("crew"), row.crew},
+                                          {QStringLiteral("titles"), filmographyItems(row.titles)}});
+    QVariantList relatedRows;
+    if (state_.related && state_.related->itemId == item->id && state_.related->language == state_.language
+        && item->playlistId == state_.activePlaylistId)
+        for (const auto& row : state_.related->rows)
+            if (!row.titles.empty())
+                relatedRows.append(QVariantMap{{QStringLiteral("id"), row.id},
+                                               {QStringLiteral("titles"), filmographyItems(row.titles)}});
+    return {{QStringLiteral("itemId"), item->id},
+            {QStringLiteral("favorite"), state_.favoriteIds.contains(item->id)},
+            {QStringLiteral("progress"), progressById},
+            {QStringLiteral("anyProgress"), std::any_of(state_.episodes.begin(), state_.episodes.end(),
+                                                        [&](const CatalogItem& e) { return progressById.contains(e.id); })},
+            {QStringLiteral("continueEpisodeId"), continuing ? QVariant(continuing->id) : QVariant()},
+            {QStringLiteral("openingSeason"), number(opening)},
+            {QStringLiteral("focusEpisodeId"), text(state_.focusEpisodeId)},
+            {QStringLiteral("downloadable"), owner && owner->type == PlaylistType::xtream},
+            {QStringLiteral("peopleRows"), peopleRows},
+            {QStringLiteral("relatedRows"), relatedRows}};
+}
+
+void AppModel::refreshDetailsNow()
+{
+    if (state_.selectedItem)
+        refreshDetails(state_.selectedItem, true);
+}
+
+void AppModel::openDetailPeopleRow(int row)
+{
+    if (state_.detailPeople && row >= 0 && size_t(row) < state_.detailPeople->rows.size())
+        openPerson(state_.detailPeople->rows[size_t(row)].credit);
+}
+
+void AppModel::selectDetailTitleById(const QString& itemId)
+{
+    if (state_.detailPeople)
+        for (const auto& row : state_.detailPeople->rows)
+            for (const auto& title : row.titles)
+                if (title.item.id == itemId) {
+                    selectPersonTitle(title);
+                    return;
+                }
+    if (state_.related)
+        for (const auto& row : state_.related->rows)
+            for (const auto& title : row.titles)
+                if (title.item.id == itemId) {
+                    selectLinkedTitle(title.item);
+                    return;
+                }
+}
+
+void AppModel::rememberFocus(const QString& key, const QString& focusKey)
+{
+    state_.focusMemory.insert(key, focusKey);
+}
+
+QString AppModel::rememberedFocus(const QString& key) const
+{
+    return state_.focusMemory.value(key);
 }

@@ -119,7 +119,12 @@ const std::vector<TourStep>& tourSteps()
              t.model.selectCategoryItemAt(0);
              return true;
          },
-         detailReady},
+         // with its cast, a person's row and the related rows
+         [](TourContext& t) {
+             const QVariantMap view = t.model.detailViewVariant();
+             return detailReady(t) && !t.model.metadataVariant().value("cast").toList().isEmpty()
+                 && !view.value("peopleRows").toList().isEmpty() && !view.value("relatedRows").toList().isEmpty();
+         }},
         {QStringLiteral("person"),
          [](TourContext& t) {
              if (!t.waitFor([&] { return detailReady(t); }))
