@@ -101,6 +101,7 @@ class AppModel : public QObject {
     Q_PROPERTY(QVariantMap sortSheet READ sortSheetVariant NOTIFY changed)
     // The detail screen's view of the selected title (app_model_qml.cpp).
     Q_PROPERTY(QVariantMap detailView READ detailViewVariant NOTIFY changed)
+    Q_PROPERTY(QVariantMap sortPreferences READ sortPreferencesVariant NOTIFY changed)
 
 public:
     using Mutation = std::function<void(AppState&)>;
@@ -359,6 +360,11 @@ public:
     QVariantMap pairingStateVariant() const;
     bool staleRefreshRunning() const { return state_.staleRefreshRunning; }
 
+    // The settings screen's sorting: { LIVE: { categorySort, titleSort }, … } by stored codes
+    // (app_settings_qml.cpp). Saving takes the same shape; only the libraries and parts present
+    // change, and an unknown code saves nothing.
+    QVariantMap sortPreferencesVariant() const;
+    Q_INVOKABLE void saveSortsFrom(const QVariantMap& sorts);
     // The screens' list models and the sort sheet (state/lists, app_lists_qml.cpp).
     AppLists& lists() const;
     QAbstractItemModel* browseList() const;

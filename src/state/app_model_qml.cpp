@@ -4,6 +4,7 @@
 
 #include "data/browsing/home_rules.h"
 #include "data/metadata/media_metadata.h"
+#include "data/m3u/m3u_urls.h"
 #include "data/sync_engine/pairing_rules.h"
 
 #include <QFileInfo>
@@ -11,6 +12,8 @@
 #include <QUrl>
 
 namespace {
+
+QString playlistTypeName(PlaylistType type);
 
 QVariant text(const std::optional<QString>& value)
 {
@@ -110,7 +113,10 @@ QVariantList AppModel::playlistsVariant() const
         list.append(QVariantMap{{QStringLiteral("id"), playlist.id},
                                 {QStringLiteral("name"), playlist.name},
                                 {QStringLiteral("syncing"), playlist.syncing},
-                                {QStringLiteral("error"), text(playlist.error)}});
+                                {QStringLiteral("error"), text(playlist.error)},
+                                {QStringLiteral("baseUrl"), playlist.baseUrl},
+                                {QStringLiteral("lastSync"), playlist.lastSync ? QVariant(*playlist.lastSync) : QVariant()},
+                                {QStringLiteral("type"), playlistTypeName(playlist.type)}});
     return list;
 }
 
@@ -346,6 +352,18 @@ QString importStageName(ImportStage stage)
     return QStringLiteral("VALIDATING");
 }
 
+// A pasted address without control or format characters (line breaks, tabs, zero-width marks)
+// anywhere, and without the spaces around it; spaces inside stay for validation to judge.
+QString pastedAddress(const QString& text)
+{
+    QString clean;
+    clean.reserve(text.size());
+    for (const QChar c : text)
+        if (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format)
+            clean.append(c);
+    return clean.trimmed();
+}
+
 // A file chooser hands over a URL; a typed path works as well.
 QString localPath(const QString& text)
 {
@@ -433,7 +451,12 @@ QVariantMap AppModel::pairingStateVariant() const
 
 void AppModel::updatePlaylistDraft(const QVariantMap& draft)
 {
-    updatePlaylistDraft(draftFrom(draft));
+    PlaylistDraft next = draftFrom(draft);
+    // a paste may be a whole get.php link with the account in it, and often carries the spaces,
+    // tabs or line breaks around it that were copied along
+    if (draft.value(QStringLiteral("pasted")).toBool())
+        next.input = M3uUrls::applyPasted(next.input, pastedAddress(next.input.url));
+    updatePlaylistDraft(std::move(next));
 }
 
 void AppModel::addPlaylist(const QVariantMap& draft)

@@ -1,6 +1,11 @@
 #include "tour_steps.h"
 
 #include "state/app_model.h"
+#include "data/settings/profile_settings.h"
+#include "data/storage/key_value_store.h"
+#include "state/services.h"
+#include "support/fake/fake_provider.h"
+#include "text/message_table.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -97,11 +102,132 @@ bool posterGridShown()
     return false;
 }
 
+// The first run: a second copy of the sample provider, which the newcomer adds by hand and whose
+// movies can be held back so the import is photographed on its way.
+FakeProvider& firstRunProvider()
+{
+    // never destroyed: its server must not outlive the application object at exit
+    static FakeProvider* const provider = new FakeProvider(CatalogGenerator([] {
+        CatalogSize size;
+        size.channels = 60;
+        size.movies = 120;
+        size.series = 16;
+        size.categories = 6;
+        return size;
+    }()));
+    return *provider;
+}
+
+const QString firstRunProfile = QStringLiteral("Kim");
+const QString firstRunPlaylist = QStringLiteral("Sample TV 2");
+
+QString idOf(const QVariantList& records, const QString& name)
+{
+    for (const QVariant& record : records)
+        if (record.toMap().value(QStringLiteral("name")).toString() == name)
+            return record.toMap().value(QStringLiteral("id")).toString();
+    return {};
+}
+
+QVariantMap firstRunDraft(const QString& password)
+{
+    FakeProvider& provider = firstRunProvider();
+    return {{QStringLiteral("type"), QStringLiteral("xtream")}, {QStringLiteral("name"), firstRunPlaylist},
+            {QStringLiteral("url"), provider.baseUrl()}, {QStringLiteral("server"), provider.baseUrl()},
+            {QStringLiteral("username"), provider.username}, {QStringLiteral("password"), password},
+            {QStringLiteral("allowHttp"), true}};
+}
+
+// Removes what the first run added (also a previous pass's), so every other step sees the tour's
+// own profile and playlist only; the tour's profile is active again afterwards.
+bool forgetFirstRun(TourContext& t)
+{
+    t.model.selectProfile(t.profileId);
+    if (const QString kim = idOf(t.model.profilesVariant(), firstRunProfile); !kim.isEmpty()) {
+        t.model.editProfile(kim);
+        t.model.deleteProfile();
+        if (!t.waitFor([&] { return !t.model.busy() && idOf(t.model.profilesVariant(), firstRunProfile).isEmpty(); }))
+            return false;
+    }
+    if (const QString added = idOf(t.model.playlistsVariant(), firstRunPlaylist); !added.isEmpty()) {
+        t.model.deletePlaylist(added);
+        if (!t.waitFor([&] { return !t.model.busy() && idOf(t.model.playlistsVariant(), firstRunPlaylist).isEmpty(); }))
+            return false;
+    }
+    t.model.selectPlaylistById(t.playlistId);
+    t.model.selectProfile(t.profileId);
+    return t.waitFor([&] { return !t.model.busy(); });
+}
+
 } // namespace
 
 const std::vector<TourStep>& tourSteps()
 {
     static const std::vector<TourStep> steps{
+        // A newcomer's first run: disclaimer, a new profile, the provider's account, the import.
+        {QStringLiteral("disclaimer"),
+         [](TourContext& t) {
+             if (!forgetFirstRun(t))
+                 return false;
+             t.services.keyValues.set(QStringLiteral("disclaimer_accepted"), QStringLiteral("0"));
+             t.model.showProfiles();
+             return true;
+         },
+         [](TourContext& t) { return !t.model.disclaimerAccepted() && !t.model.busy(); }},
+        {QStringLiteral("edit-new"),
+         [](TourContext& t) {
+             t.model.acceptDisclaimer();
+             t.model.editProfile(QString());
+             return true;
+         },
+         [](TourContext& t) { return on(t, "edit") && t.model.editingProfileIdText().isEmpty(); }},
+        {QStringLiteral("addPlaylist-filled"),
+         [](TourContext& t) {
+             t.model.saveProfile(firstRunProfile, 157);
+             if (!t.waitFor([&] { return !t.model.busy() && !idOf(t.model.profilesVariant(), firstRunProfile).isEmpty(); }))
+                 return false;
+             const QString kim = idOf(t.model.profilesVariant(), firstRunProfile);
+             t.services.profileSettings.saveLanguage(kim, currentLanguage());
+             t.model.selectProfile(kim);
+             t.model.addPlaylistScreen();
+             t.model.updatePlaylistDraft(firstRunDraft(firstRunProvider().password));
+             return true;
+         },
+         [](TourContext& t) { return on(t, "addPlaylist"); }},
+        {QStringLiteral("initialSync"),
+         [](TourContext& t) {
+             // the movies arrive late, so the import is caught on its way
+             ServerReply late = ServerReply::json(firstRunProvider().catalog().streams(Library::MOVIES));
+             late.delayMs = 3000;
+             firstRunProvider().script(QStringLiteral("get_vod_streams"), late, 1);
+             t.model.addPlaylist(t.model.playlistDraftVariant());
+             return true;
+         },
+         [](TourContext& t) {
+             const QVariantMap progress = t.model.importProgressVariant();
+             return t.model.routeText() == QLatin1String("initialSync")
+                 && progress.value(QStringLiteral("library")).toString() == QLatin1String("MOVIES");
+         }},
+        {QStringLiteral("firstRun-home"), [](TourContext&) { return true; },
+         [](TourContext& t) { return on(t, "home") && t.model.activePlaylistApplied(); }},
+        // A refused account: back on the form with everything typed and the reason; nothing stored.
+        {QStringLiteral("addPlaylist-refused"),
+         [](TourContext& t) {
+             if (!forgetFirstRun(t))
+                 return false;
+             t.model.addPlaylistScreen();
+             t.model.addPlaylist(firstRunDraft(QStringLiteral("wrong")));
+             return true;
+         },
+         [](TourContext& t) { return on(t, "addPlaylist") && !t.model.errorText().isEmpty(); }},
+        {QStringLiteral("addPlaylist-m3uFile"),
+         [](TourContext& t) {
+             t.model.addPlaylistScreen();
+             t.model.updatePlaylistDraft(QVariantMap{{QStringLiteral("type"), QStringLiteral("m3uFile")},
+                                                     {QStringLiteral("name"), QStringLiteral("Travel list")}});
+             return true;
+         },
+         [](TourContext& t) { return on(t, "addPlaylist"); }},
         {QStringLiteral("profiles"), [](TourContext& t) { t.model.showProfiles(); return true; },
          [](TourContext& t) { return on(t, "profiles"); }},
         {QStringLiteral("home"),
