@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QJSEngine>
 
@@ -51,6 +52,23 @@ bool browse(TourContext& t, const char* library)
     t.model.browseActivePlaylist();
     t.model.selectLibraryByName(QString::fromLatin1(library));
     return t.waitFor([&] { return on(t, "browsePlaylist") && !t.model.browseLoading() && t.model.browseCount() > 0; });
+}
+
+QString syncPhase(TourContext& t)
+{
+    return t.model.state().syncStatus.value(QStringLiteral("phase")).toString();
+}
+
+bool syncBusy(TourContext& t)
+{
+    return t.model.state().syncStatus.value(QStringLiteral("busy")).toBool();
+}
+
+// The address the tour's sync steps sign in with, new for every pass.
+QString& tourSyncEmail()
+{
+    static QString email;
+    return email;
 }
 
 bool detailReady(TourContext& t)
@@ -293,13 +311,51 @@ const std::vector<TourStep>& tourSteps()
          [](TourContext& t) { return on(t, "settings"); }},
         {QStringLiteral("about"), [](TourContext& t) { t.model.showAbout(); return true; },
          [](TourContext& t) { return on(t, "about"); }},
+        // Phone sign-in first, then by e-mail through every step to sync being on; each pass of
+        // the tour signs out and starts on a new account.
         {QStringLiteral("sync"),
          [](TourContext& t) {
+             if (syncPhase(t) != QLatin1String("signedOut") && syncPhase(t) != QLatin1String("unavailable")) {
+                 t.model.syncSignOut();
+                 t.waitFor([&] { return syncPhase(t) == QLatin1String("signedOut") && !syncBusy(t); });
+             }
              t.model.showHome();
              t.model.showSync();
+             return syncPhase(t) == QLatin1String("signedOut");
+         },
+         [](TourContext& t) {
+             return on(t, "sync") && !t.model.pairingStateVariant().value("link").toString().isEmpty();
+         }},
+        {QStringLiteral("sync-code"),
+         [](TourContext& t) {
+             tourSyncEmail() = QStringLiteral("ana.%1@example.test").arg(QDateTime::currentMSecsSinceEpoch());
+             t.model.syncSendCode(tourSyncEmail());
              return true;
          },
-         [](TourContext& t) { return on(t, "sync"); }},
+         [](TourContext& t) { return on(t, "sync") && syncPhase(t) == QLatin1String("codeSent") && !syncBusy(t); }},
+        {QStringLiteral("sync-create"),
+         [](TourContext& t) {
+             if (!t.latestCode || syncPhase(t) != QLatin1String("codeSent"))
+                 return false;
+             t.model.syncVerifyCode(t.latestCode(tourSyncEmail()));
+             return true;
+         },
+         [](TourContext& t) {
+             return on(t, "sync") && syncPhase(t) == QLatin1String("locked") && !syncBusy(t)
+                 && t.model.state().syncStatus.value("passphraseExists") == false;
+         }},
+        {QStringLiteral("sync-ready"),
+         [](TourContext& t) {
+             if (syncPhase(t) != QLatin1String("locked"))
+                 return false;
+             t.model.syncUnlock(QStringLiteral("correct horse battery"));
+             return true;
+         },
+         [](TourContext& t) {
+             const QVariantMap status = t.model.state().syncStatus;
+             return on(t, "sync") && syncPhase(t) == QLatin1String("ready") && !syncBusy(t)
+                 && !status.value("syncing").toBool() && status.value("lastSyncAt").isValid();
+         }},
         {QStringLiteral("downloads"),
          [](TourContext& t) {
              t.model.showHome();
