@@ -423,8 +423,7 @@ QVariantMap AppModel::pairingStateVariant() const
             {QStringLiteral("address"), PairingRules::shownAddress(url)},
             {QStringLiteral("link"), text(pairing.link)},
             {QStringLiteral("notice"), pairing.notice ? QVariant(noticeName(*pairing.notice)) : QVariant()},
-            // the backend does not say when a code runs out; a new one replaces it when it does
-            {QStringLiteral("expiresAt"), QVariant()}};
+            {QStringLiteral("expiresAt"), pairing.expiresAt ? QVariant(*pairing.expiresAt) : QVariant()}};
 }
 
 void AppModel::updatePlaylistDraft(const QVariantMap& draft)

@@ -3,6 +3,10 @@
 #include "state/app_model.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QWindow>
@@ -63,6 +67,49 @@ bool detailReady(TourContext& t)
         && !t.model.metadataLoading();
 }
 
+QQuickItem* findItem(QQuickItem* root, const QString& name)
+{
+    if (root->objectName() == name)
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = findItem(child, name))
+            return found;
+    return nullptr;
+}
+
+QQuickItem* itemWithProperty(QQuickItem* root, const char* property)
+{
+    if (root->metaObject()->indexOfProperty(property) >= 0)
+        return root;
+    for (QQuickItem* child : root->childItems())
+        if (QQuickItem* found = itemWithProperty(child, property))
+            return found;
+    return nullptr;
+}
+
+// The browser builds its grid a turn after the library's titles arrive: the picture waits for the
+// first poster, and gives its artwork a moment to arrive.
+bool posterGridShown()
+{
+    static QPointer<QQuickItem> waitedFor;
+    static QElapsedTimer since;
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        auto* quick = qobject_cast<QQuickWindow*>(window);
+        if (!quick || !quick->isVisible())
+            continue;
+        QQuickItem* tile = findItem(quick->contentItem(), QStringLiteral("posterTile-0"));
+        if (!tile || !tile->isVisible())
+            continue;
+        if (waitedFor != tile) {
+            waitedFor = tile;
+            since.start();
+        }
+        QQuickItem* art = itemWithProperty(tile, "imageShown");
+        return !art || art->property("imageShown").toBool() || since.elapsed() > 3000;
+    }
+    return false;
+}
+
 } // namespace
 
 const std::vector<TourStep>& tourSteps()
@@ -77,7 +124,7 @@ const std::vector<TourStep>& tourSteps()
          },
          [](TourContext& t) { return on(t, "home") && t.model.activePlaylistApplied(); }},
         {QStringLiteral("browsePlaylist"), [](TourContext& t) { return browse(t, "MOVIES"); },
-         [](TourContext& t) { return on(t, "browsePlaylist"); }},
+         [](TourContext& t) { return on(t, "browsePlaylist") && posterGridShown(); }},
         {QStringLiteral("detail"),
          [](TourContext& t) {
              if (!browse(t, "MOVIES"))
