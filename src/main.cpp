@@ -2,8 +2,10 @@
 
 #include "ui/app_launcher.h"
 #include "ui/desktop/gamepad_input.h"
+#include "ui/desktop/mpris_playback_link.h"
+#include "ui/desktop/mpris_service.h"
 #include "ui/desktop/single_instance.h"
-#include "ui/desktop/window_placement.h"
+#include "ui/desktop/launcher_placement.h"
 #include "ui/kit/input_mode.h"
 #include "player/media_library.h"
 #include "state/services.h"
@@ -40,28 +42,22 @@ int main(int argc, char* argv[])
     auto* window = launcher.window();
     if (!window)
         return 1;
-    QObject::connect(&instance, &SingleInstance::raiseRequested, window, [window] {
+    const auto raise = [window] {
         window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
         window->show();
         window->raise();
         window->requestActivate();
-    });
+    };
+    QObject::connect(&instance, &SingleInstance::raiseRequested, window, raise);
 
-    // The stored geometry lives with the rest of the viewer's state, so it is applied once that opens.
-    std::unique_ptr<WindowPlacement> placement;
-    QObject::connect(&launcher, &AppLauncher::phaseChanged, &launcher, [&] {
-        if (launcher.phase() != AppLauncher::Phase::Ready || placement)
-            return;
-        placement = std::make_unique<WindowPlacement>(*window, launcher.services()->keyValues);
-        placement->restore();
-    });
-    QObject::connect(&app, &QGuiApplication::aboutToQuit, &launcher, [&] {
-        if (placement)
-            placement->remember();
-    });
+    // Media keys and the desktop's media widget follow the playback screen.
+    MprisService mpris(QDBusConnection::sessionBus(), MprisPlaybackLink::actions(raise, [] { QGuiApplication::quit(); }));
+    mpris.registerOnBus();
+    MprisPlaybackLink mprisLink(mpris);
+
+    LauncherPlacement placement(launcher);
+    QObject::connect(&app, &QGuiApplication::aboutToQuit, &placement, &LauncherPlacement::remember);
 
     launcher.start();
-    const int status = QGuiApplication::exec();
-    placement.reset();
-    return status;
+    return QGuiApplication::exec();
 }

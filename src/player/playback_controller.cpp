@@ -3,6 +3,7 @@
 #include "player/engine.h"
 #include "player/languages.h"
 #include "player/mpv_player.h"
+#include "player/now_playing.h"
 #include "player/playback_session.h"
 
 #include <QLocale>
@@ -70,7 +71,10 @@ void PlaybackController::start()
     checkpoints_ = std::make_unique<ProgressCheckpoints>(timings_, live(), std::max<qint64>(resumePositionMs_, 0));
     session_ = PlaybackEngine::current().open(screenBufferBytes, live() && !offline_, item_.value("title").toString());
     PlaybackSession* s = session_.get();
+    s->setStallTimeout(timings_.stallAfterMs);
     connect(s, &PlaybackSession::errorOccurred, this, &PlaybackController::onError);
+    // A stalled player is a stream that went away without saying so: reopened like one that ended early.
+    connect(s, &PlaybackSession::stalled, this, [this] { onError(QStringLiteral("ended")); });
     connect(s, &PlaybackSession::completedChanged, this, &PlaybackController::onCompleted);
     connect(s, &PlaybackSession::playingChanged, this, &PlaybackController::onPlaying);
     connect(s, &PlaybackSession::tracksChanged, this, &PlaybackController::onTracks);
@@ -83,6 +87,7 @@ void PlaybackController::start()
     tickTimer_.start();
     lastInteraction_ = now();
     emit changed();
+    NowPlaying::instance().show(this);
     openMedia();
 }
 
@@ -91,6 +96,7 @@ void PlaybackController::close()
     if (closed_)
         return;
     closed_ = true;
+    NowPlaying::instance().end(this);
     if (session_) {
         commitScrub();
         saveSnapshot();

@@ -31,6 +31,8 @@ class PlaybackController : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantMap preferences READ preferences WRITE setPreferences NOTIFY preferencesChanged)
     Q_PROPERTY(bool offline READ offline WRITE setOffline NOTIFY inputsChanged)
     Q_PROPERTY(bool hasNext READ hasNext WRITE setHasNext NOTIFY inputsChanged)
+    Q_PROPERTY(bool hasPrevious READ hasPrevious WRITE setHasPrevious NOTIFY inputsChanged)
+    Q_PROPERTY(bool canChangeChannel READ canChangeChannel WRITE setCanChangeChannel NOTIFY inputsChanged)
     Q_PROPERTY(bool gamepadNavigation MEMBER gamepad_ NOTIFY inputsChanged)
     // The device's language code for subtitles without a stored language.
     Q_PROPERTY(QString deviceLanguage MEMBER deviceLanguage_ NOTIFY inputsChanged)
@@ -111,6 +113,10 @@ public:
     // "off", "automatic" or a track id.
     Q_INVOKABLE void chooseSubtitles(const QString& choice);
     Q_INVOKABLE void toggleSubtitles();
+    // The neighbouring channel for a live channel that can switch, else the next or previous episode.
+    Q_INVOKABLE bool canStep(int direction) const;
+    Q_INVOKABLE void step(int direction);
+    Q_INVOKABLE void leave();
     // Position texts and speed figures as the screen prints them.
     Q_INVOKABLE static QString timeText(qint64 ms);
     Q_INVOKABLE static QString speedText(double speed);
@@ -127,6 +133,10 @@ public:
     void setOffline(bool offline);
     bool hasNext() const { return hasNext_; }
     void setHasNext(bool hasNext);
+    bool hasPrevious() const { return hasPrevious_; }
+    void setHasPrevious(bool hasPrevious);
+    bool canChangeChannel() const { return canChangeChannel_; }
+    void setCanChangeChannel(bool canChange);
 
     PlaybackSession* session() const { return session_.get(); }
     bool live() const;
@@ -167,6 +177,8 @@ signals:
     // Only the keys that changed.
     void preferencesEdited(const QVariantMap& changes);
     void nextRequested();
+    void previousRequested();
+    void channelStepRequested(int step);
     void leaveRequested();
     void controlsShown();
     void controlsHidden();
@@ -201,6 +213,8 @@ private:
     QVariantMap prefs_;
     bool offline_ = false;
     bool hasNext_ = false;
+    bool hasPrevious_ = false;
+    bool canChangeChannel_ = false;
     bool gamepad_ = false;
     QString deviceLanguage_;
     bool panelOpen_ = false;

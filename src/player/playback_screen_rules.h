@@ -23,6 +23,8 @@ struct PlaybackTimings {
     qint64 seekStepMs = 10000;
     int upNextMs = 5000;
     int upNextRefreshMs = 200;
+    // How long the player may sit with nothing to read and nothing moving before it counts as stalled.
+    int stallAfterMs = 5000;
 };
 
 // Attempts to reopen a stream in one spell of trouble: at most `attempts`, the n-th after n delay units.

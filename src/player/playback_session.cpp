@@ -5,6 +5,7 @@
 #include "core/playback_types.h"
 #include "player/mpv_command.h"
 #include "player/playback_rules.h"
+#include "player/playback_screen_rules.h"
 #include "player/stream_protocols.h"
 
 #include <QMetaObject>
@@ -24,6 +25,8 @@ enum Reply : quint64 {
     EofReached,
     TrackList,
     SubText,
+    CoreIdle,
+    DemuxerIdle,
     ConfigurationWrite,
     // Command replies; an open's reply also carries the open's generation above the kind.
     OpenCommand,
@@ -126,15 +129,19 @@ ReportedTracks tracksOf(const mpv_node& list)
 PlaybackSession::PlaybackSession(mpv_handle* handle, bool reconnect, QObject* parent)
     : QObject(parent), player_(std::make_shared<MpvPlayer>(handle)), mpv_(handle)
 {
-    mpv_observe_property(mpv_, Pause, "pause", MPV_FORMAT_FLAG);
+    observeStateFlags();
     mpv_observe_property(mpv_, TimePos, "time-pos", MPV_FORMAT_DOUBLE);
     mpv_observe_property(mpv_, Duration, "duration", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(mpv_, PausedForCache, "paused-for-cache", MPV_FORMAT_FLAG);
     mpv_observe_property(mpv_, CacheTime, "demuxer-cache-time", MPV_FORMAT_DOUBLE);
-    mpv_observe_property(mpv_, EofReached, "eof-reached", MPV_FORMAT_FLAG);
     mpv_observe_property(mpv_, TrackList, "track-list", MPV_FORMAT_NODE);
     mpv_observe_property(mpv_, SubText, "sub-text", MPV_FORMAT_STRING);
     mpv_set_wakeup_callback(mpv_, &PlaybackSession::wakeup, this);
+    stallTimer_.setSingleShot(true);
+    stallTimer_.setInterval(PlaybackTimings().stallAfterMs);
+    connect(&stallTimer_, &QTimer::timeout, this, [this] {
+        if (stuck())
+            emit stalled();
+    });
     configure(reconnect);
 }
 
@@ -165,6 +172,41 @@ void PlaybackSession::drainEvents()
             break;
         handle(*event);
     }
+}
+
+void PlaybackSession::observeStateFlags()
+{
+    // libmpv reads an observed value only when its events are fetched and reports it only when it differs
+    // from the last one reported, so a busy event loop can miss a whole round (the end of one file, the
+    // reopen, the end of the next) and never hear of the second end. A fresh observation for every loaded
+    // file always reports the value first; the old one's late events are dropped by their generation.
+    if (flagsGeneration_ > 0) {
+        for (const quint64 kind : {Pause, PausedForCache, EofReached, CoreIdle, DemuxerIdle})
+            mpv_unobserve_property(mpv_, kind | (flagsGeneration_ << replyKindBits));
+    }
+    ++flagsGeneration_;
+    const quint64 tag = flagsGeneration_ << replyKindBits;
+    mpv_observe_property(mpv_, Pause | tag, "pause", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv_, PausedForCache | tag, "paused-for-cache", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv_, EofReached | tag, "eof-reached", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv_, CoreIdle | tag, "core-idle", MPV_FORMAT_FLAG);
+    mpv_observe_property(mpv_, DemuxerIdle | tag, "demuxer-cache-idle", MPV_FORMAT_FLAG);
+}
+
+bool PlaybackSession::stuck() const
+{
+    // Loaded, meant to play, not waiting for the network and not at the end, yet the playback core has
+    // nothing to do and the demuxer reads nothing more. A track switched on a stream that cannot seek
+    // and whose demuxer already stopped (garbage after a good start) waits like this for ever.
+    return loaded_ && !paused_ && !completed_ && !buffering_ && coreIdle_ && demuxerIdle_;
+}
+
+void PlaybackSession::watchForStall()
+{
+    if (!stuck())
+        stallTimer_.stop();
+    else if (!stallTimer_.isActive())
+        stallTimer_.start();
 }
 
 void PlaybackSession::configure(bool reconnect)
@@ -206,6 +248,7 @@ void PlaybackSession::handle(const mpv_event& event)
         propertyChanged(event.reply_userdata, *static_cast<const mpv_event_property*>(event.data));
         break;
     case MPV_EVENT_FILE_LOADED:
+        observeStateFlags();
         setLoaded(true);
         break;
     case MPV_EVENT_SHUTDOWN:
@@ -233,7 +276,10 @@ void PlaybackSession::handle(const mpv_event& event)
 
 void PlaybackSession::propertyChanged(quint64 id, const mpv_event_property& property)
 {
-    switch (id) {
+    const quint64 generation = id >> replyKindBits;
+    if (generation != 0 && generation != flagsGeneration_)
+        return; // an earlier file's observation
+    switch (id & replyKindMask) {
     case Pause:
         setPaused(flagOf(property));
         break;
@@ -249,8 +295,15 @@ void PlaybackSession::propertyChanged(quint64 id, const mpv_event_property& prop
     case CacheTime:
         update(bufferMs_, millisecondsOf(property), &PlaybackSession::bufferChanged);
         break;
+    case CoreIdle:
+        coreIdle_ = flagOf(property);
+        break;
+    case DemuxerIdle:
+        demuxerIdle_ = flagOf(property);
+        break;
     case EofReached:
-        if (flagOf(property))
+        // Only a loaded file ends: a report left over from the file being replaced is not this one's end.
+        if (flagOf(property) && loaded_)
             setCompleted(true);
         break;
     case TrackList: {
@@ -278,6 +331,7 @@ void PlaybackSession::propertyChanged(quint64 id, const mpv_event_property& prop
     default:
         break;
     }
+    watchForStall();
 }
 
 template <class T, class Signal>
@@ -293,6 +347,10 @@ void PlaybackSession::setLoaded(bool loaded)
 {
     const bool was = playing();
     loaded_ = loaded;
+    if (!loaded) {
+        coreIdle_ = demuxerIdle_ = false; // the next file reports its own
+        stallTimer_.stop();
+    }
     if (playing() != was)
         emit playingChanged(playing());
 }

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QtQml/qqmlregistration.h>
 #include <QString>
+#include <QTimer>
 #include <atomic>
 #include <optional>
 #include <qcoro/qcorotask.h>
@@ -57,6 +58,8 @@ public:
     void setSubtitleTrack(const QString& id);
     // How the picture is fitted into the view.
     void setAspect(VideoAspect aspect);
+    // How long nothing may move before `stalled`.
+    void setStallTimeout(int ms) { stallTimer_.setInterval(ms); }
 
     // Loaded, not paused and not at the end.
     bool playing() const { return loaded_ && !paused_ && !completed_; }
@@ -91,6 +94,8 @@ signals:
     void tracksChanged();
     void trackChanged();
     void subtitleTextChanged(const QString& text);
+    // Loaded and meant to play, yet nothing has moved or been read for a while: the media will not go on.
+    void stalled();
 
 private:
     struct PendingOpen {
@@ -104,6 +109,9 @@ private:
     void handle(const mpv_event& event);
     void propertyChanged(quint64 id, const mpv_event_property& property);
     void configure(bool reconnect);
+    void observeStateFlags();
+    bool stuck() const;
+    void watchForStall();
     void loadPending();
     void setLoaded(bool loaded);
     void setPaused(bool paused);
@@ -125,11 +133,15 @@ private:
     bool renderContextReady_ = false;
     std::optional<PendingOpen> pending_;
     quint64 openGeneration_ = 0;
+    quint64 flagsGeneration_ = 0; // the observation of pause, paused-for-cache and eof-reached in use
 
     bool loaded_ = false;
     bool paused_ = false;
     bool buffering_ = false;
     bool completed_ = false;
+    bool coreIdle_ = false;
+    bool demuxerIdle_ = false;
+    QTimer stallTimer_;
     qint64 positionMs_ = 0;
     qint64 durationMs_ = 0;
     qint64 bufferMs_ = 0;

@@ -295,12 +295,10 @@ TEST_F(PlaybackControllerTest, BadStreamsEndOnTheFailureCard)
     }
 }
 
-// Known fault, still open: garbage after a good start leaves the player waiting without an error,
-// an end or buffering, so the screen never learns the stream is gone. The case stays here, skipped,
-// until the screen watches for a picture that stopped moving.
+// Garbage after a good start: each reopen plays the good part and ends early again, so the end is
+// reported many times over in a short while; every one of them must reach the screen.
 TEST_F(PlaybackControllerTest, GarbageAfterAGoodStartEndsOnTheFailureCard)
 {
-    GTEST_SKIP() << "known fault: the player waits forever after garbage that follows a good start";
     for (const char* kind : {"MOVIE", "LIVE"}) {
         SCOPED_TRACE(kind);
         auto& c = open("/spoiled.ts", kind, {}, 0, false);

@@ -2,6 +2,7 @@
 #include "player/live_preview_controller.h"
 #include "player/mpv_player.h"
 #include "player/playback_controller.h"
+#include "player/video_view.h"
 #include "support/event_loop.h"
 #include "support/fake/http_server.h"
 #include "support/fake/stream_routes.h"
@@ -105,10 +106,14 @@ TEST_F(PlaybackScreenTest, KeysDriveThePlayerAndBackLeaves)
     ASSERT_TRUE(processEventsUntil([&] { return player->playing() && player->duration() > 0; }, playerWaitMs));
     auto* video = window->findChild<QQuickItem*>(QStringLiteral("playbackVideo"));
     ASSERT_TRUE(processEventsUntil([&] { return video->property("framesRendered").toInt() > 1; }, playerWaitMs));
+    auto* view = qobject_cast<VideoView*>(video);
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->keepsScreenAwake()) << "the screen saver waits while the title plays";
 
     QMetaObject::invokeMethod(screen, "focusRoot");
     key(Qt::Key_K);
     ASSERT_TRUE(processEventsUntil([&] { return !player->playing(); }, playerWaitMs)) << "K pauses";
+    EXPECT_TRUE(processEventsUntil([&] { return !view->keepsScreenAwake(); }, 2000)) << "and only then";
     key(Qt::Key_L);
     EXPECT_TRUE(processEventsUntil([&] { return player->position() > 3000; }, playerWaitMs)) << "L seeks ahead";
     key(Qt::Key_J);
@@ -116,6 +121,7 @@ TEST_F(PlaybackScreenTest, KeysDriveThePlayerAndBackLeaves)
     key(Qt::Key_Space);
     EXPECT_TRUE(processEventsUntil([&] { return player->playing(); }, playerWaitMs))
         << "Space toggles while no control has focus";
+    EXPECT_TRUE(processEventsUntil([&] { return view->keepsScreenAwake(); }, 2000));
 
     // Hidden controls: the first arrow only reveals them.
     player->hideControls();
@@ -144,12 +150,15 @@ TEST_F(PlaybackScreenTest, ChannelKeysAskForTheNextChannelOnlyWhenThereIsOne)
     key(Qt::Key_PageUp);
     key(Qt::Key_PageDown);
     key(Qt::Key_ChannelUp);
-    ASSERT_EQ(steps.count(), 3);
+    key(Qt::Key_MediaPrevious); // the game pad's left shoulder
+    ASSERT_EQ(steps.count(), 4);
     EXPECT_EQ(steps[0][0].toInt(), 1);
     EXPECT_EQ(steps[1][0].toInt(), -1);
+    EXPECT_EQ(steps[3][0].toInt(), -1);
     screen->setProperty("canChangeChannel", false);
     key(Qt::Key_PageUp);
-    EXPECT_EQ(steps.count(), 3);
+    key(Qt::Key_MediaNext);
+    EXPECT_EQ(steps.count(), 4);
 }
 
 TEST_F(PlaybackScreenTest, ABadStreamShowsTheFailureCardAndBackLeaves)
@@ -161,6 +170,9 @@ TEST_F(PlaybackScreenTest, ABadStreamShowsTheFailureCardAndBackLeaves)
     auto* card = window->findChild<QQuickItem*>(QStringLiteral("failureCard"));
     ASSERT_NE(card, nullptr);
     ASSERT_TRUE(processEventsUntil([&] { return card->isVisible(); }, 30000));
+    auto* view = window->findChild<VideoView*>(QStringLiteral("playbackVideo"));
+    ASSERT_NE(view, nullptr);
+    EXPECT_FALSE(view->keepsScreenAwake()) << "nothing plays behind the failure card";
     auto* retry = window->findChild<QQuickItem*>(QStringLiteral("retryButton"));
     EXPECT_TRUE(processEventsUntil([&] { return retry->hasActiveFocus(); }, 2000)) << "Retry takes the focus";
     QSignalSpy leave(screen, SIGNAL(leave()));

@@ -3,6 +3,8 @@
 
 #include "ui/desktop/mpris_service.h"
 
+#include "mpris_widget.h"
+
 #include "player/mpv_player.h"
 #include "player/playback_session.h"
 #include "support/event_loop.h"
@@ -42,44 +44,6 @@ public slots:
     void seeked(qlonglong position) { seeks.append(position); }
 };
 
-// The desktop's side: calls made the way a media widget makes them, answered through the event loop.
-class MediaWidget {
-public:
-    explicit MediaWidget(QDBusConnection bus) : bus_(std::move(bus)) {}
-
-    std::optional<QDBusMessage> call(const QString& interface, const QString& method, const QVariantList& arguments = {})
-    {
-        QDBusMessage message = QDBusMessage::createMethodCall(QString::fromLatin1(MprisService::serviceName),
-                                                              QString::fromLatin1(MprisService::objectPath),
-                                                              interface, method);
-        message.setArguments(arguments);
-        QDBusPendingCallWatcher watcher(bus_.asyncCall(message));
-        if (!processEventsUntil([&] { return watcher.isFinished(); }, 10000))
-            return std::nullopt;
-        return watcher.reply();
-    }
-    QVariant get(const QString& name)
-    {
-        const auto reply = call("org.freedesktop.DBus.Properties", "Get", {player, name});
-        if (!reply || reply->type() != QDBusMessage::ReplyMessage)
-            return {};
-        return reply->arguments().value(0).value<QDBusVariant>().variant();
-    }
-    QVariantMap metadata()
-    {
-        QVariantMap map;
-        get("Metadata").value<QDBusArgument>() >> map;
-        return map;
-    }
-    void set(const QString& name, const QVariant& value)
-    {
-        call("org.freedesktop.DBus.Properties", "Set", {player, name, QVariant::fromValue(QDBusVariant(value))});
-    }
-
-private:
-    QDBusConnection bus_;
-};
-
 QString mpvProperty(PlaybackSession& session, const char* name)
 {
     char* value = mpv_get_property_string(session.player()->handle(), name);
@@ -106,6 +70,13 @@ protected:
         ASSERT_TRUE(desktop.connect(QString::fromLatin1(MprisService::serviceName),
                                     QString::fromLatin1(MprisService::objectPath), player, "Seeked", &recorder,
                                     SLOT(seeked(qlonglong))));
+    }
+    void TearDown() override
+    {
+        service.reset();
+        // Named connections outlive the fixture; the next test's bus is another daemon.
+        QDBusConnection::disconnectFromBus(QStringLiteral("olva-mpris"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("olva-desktop"));
     }
     static void TearDownTestSuite() { waitForPlayerDisposals(); }
 

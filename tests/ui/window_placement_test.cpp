@@ -81,3 +81,4 @@ TEST_F(WindowPlacementTest, NothingStoredLeavesTheWindowAsItOpened)
     placement.restore();
     EXPECT_EQ(opened->geometry(), QRect(10, 20, 300, 200));
 }
+

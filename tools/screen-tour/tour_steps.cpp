@@ -14,6 +14,8 @@
 #include <QQuickWindow>
 #include <QDateTime>
 #include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QWindow>
 #include <QJSEngine>
 
 bool TourContext::call(const char* action, const QJSValueList& arguments)
@@ -39,6 +41,17 @@ bool TourContext::waitFor(const std::function<bool()>& condition, int timeoutMs)
 }
 
 namespace {
+
+// The playback screen has drawn its stream: a photograph before that shows a black picture.
+bool pictureShown()
+{
+    for (QWindow* window : QGuiApplication::topLevelWindows()) {
+        for (QObject* video : window->findChildren<QObject*>(QStringLiteral("playbackVideo")))
+            if (video->property("framesRendered").toInt() > 1)
+                return true;
+    }
+    return false;
+}
 
 bool on(TourContext& t, const char* route)
 {
@@ -287,7 +300,7 @@ const std::vector<TourStep>& tourSteps()
              t.model.selectCategoryItemAt(0);
              return true;
          },
-         [](TourContext& t) { return on(t, "player"); }},
+         [](TourContext& t) { return on(t, "player") && pictureShown(); }},
         {QStringLiteral("search"),
          [](TourContext& t) {
              t.model.showHome();

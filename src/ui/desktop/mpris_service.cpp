@@ -150,6 +150,10 @@ void MprisService::play()
 {
     if (!session_)
         return;
+    if (actions_.play) {
+        actions_.play();
+        return;
+    }
     if (session_->completed())
         session_->seek(0);
     session_->play();
@@ -157,13 +161,17 @@ void MprisService::play()
 
 void MprisService::pause()
 {
-    if (session_)
+    if (session_ && actions_.pause)
+        actions_.pause();
+    else if (session_)
         session_->pause();
 }
 
 void MprisService::playPause()
 {
-    if (session_ && !session_->playing())
+    if (session_ && actions_.playPause)
+        actions_.playPause();
+    else if (session_ && !session_->playing())
         play();
     else
         pause();

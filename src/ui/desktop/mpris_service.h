@@ -24,6 +24,9 @@ struct MprisTrack {
 struct MprisActions {
     std::function<void()> raise;
     std::function<void()> quit;
+    std::function<void()> play;
+    std::function<void()> pause;
+    std::function<void()> playPause;
     std::function<void()> next;
     std::function<void()> previous;
     std::function<void()> stop;                // leaving the player; unset pauses

@@ -53,11 +53,15 @@ FocusScope {
         preferences: screen.preferences || ({})
         offline: screen.offline
         hasNext: screen.nextAvailable
+        hasPrevious: screen.previousAvailable
+        canChangeChannel: screen.canChangeChannel
         gamepadNavigation: InputMode.gamepadNavigation
         panelOpen: screen.openPanel !== ""
         onProgress: (itemId, positionMs, durationMs) => screen.progress(itemId, positionMs, durationMs)
         onPreferencesEdited: changes => screen.preferencesEdited(changes)
         onNextRequested: screen.nextRequested()
+        onPreviousRequested: screen.previousRequested()
+        onChannelStepRequested: step => screen.channelStep(step)
         onLeaveRequested: screen.leave()
         onControlsHidden: screen.focusRoot()
         onControlsShown: Qt.callLater(screen.focusDefault)
@@ -147,16 +151,10 @@ FocusScope {
                 channelStep(up ? 1 : -1)
             return true
         }
-        const next = k === Qt.Key_MediaNext
-        if ((next || k === Qt.Key_MediaPrevious) && (canChangeChannel || (next ? nextAvailable : previousAvailable))) {
-            if (!repeat) {
-                if (canChangeChannel)
-                    channelStep(next ? 1 : -1)
-                else if (next)
-                    nextRequested()
-                else
-                    previousRequested()
-            }
+        const direction = k === Qt.Key_MediaNext ? 1 : k === Qt.Key_MediaPrevious ? -1 : 0
+        if (direction !== 0 && player.canStep(direction)) {
+            if (!repeat)
+                player.step(direction)
             return true
         }
         return false

@@ -34,7 +34,9 @@ Item {
         anchors.margins: 24
         spacing: 10
 
+        // Full width, so the line starts at the reading edge in either direction.
         Row {
+            width: parent.width
             spacing: 8
             Rectangle {
                 visible: bar.live
