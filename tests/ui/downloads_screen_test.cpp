@@ -63,12 +63,13 @@ TEST(DownloadsScreen, AQueueRunsFromTheScreenToAnOfflinePlay)
     EXPECT_EQ(displayed(screen.find(rowName(second.id))), T().downloadQueued(2));
     EXPECT_EQ(displayed(screen.find(rowName(third.id))), T().downloadQueued(3));
     EXPECT_EQ(text(screen, u"downloadsTab-queue"_s), T().downloadsTabQueue.str() + u"  3"_s);
-    // the one next in line has nothing to move ahead of
-    EXPECT_FALSE(rowControl(screen, second.id, u"downloadRowMoveUp"_s)->isVisible());
+    EXPECT_TRUE(rowControl(screen, second.id, u"downloadRowMoveUp"_s)->isVisible());
 
     screen.scene.click(rowControl(screen, third.id, u"downloadRowMoveUp"_s));
-    ASSERT_TRUE(screen.waitFor([&] { return displayed(screen.find(rowName(third.id))) == T().downloadQueued(2); }));
+    // it goes ahead of every pending download, the running one included
+    ASSERT_TRUE(screen.waitFor([&] { return displayed(screen.find(rowName(third.id))) == T().downloadQueued(1); }));
     EXPECT_EQ(displayed(screen.find(rowName(second.id))), T().downloadQueued(3));
+    EXPECT_FALSE(rowControl(screen, third.id, u"downloadRowMoveUp"_s)->isVisible());
 
     // a queued download with nothing downloaded goes without a question
     screen.scene.click(rowControl(screen, second.id, u"downloadRowCancel"_s));

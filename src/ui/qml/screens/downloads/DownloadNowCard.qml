@@ -35,7 +35,8 @@ Rectangle {
 
     MediaArt {
         id: art
-        x: 18
+        anchors.left: parent.left
+        anchors.leftMargin: 18
         anchors.verticalCenter: parent.verticalCenter
         width: 64
         height: 96
@@ -52,6 +53,7 @@ Rectangle {
         anchors.verticalCenter: parent.verticalCenter
         spacing: 8
         Eyebrow {
+            anchors.left: parent.left
             text: Texts.downloadsDownloading
             dot: true
         }

@@ -21,6 +21,7 @@ Column {
 
     MButton {
         objectName: "downloadsPauseAll"
+        anchors.left: parent.left
         visible: pane.pending.length > 0
         icon: "pause"
         text: Texts.downloadsPauseAll
@@ -29,6 +30,7 @@ Column {
     }
     MButton {
         objectName: "downloadsResumeAll"
+        anchors.left: parent.left
         visible: pane.pending.length === 0 && pane.attention.length > 0
         icon: "resume"
         text: Texts.downloadsResumeAll

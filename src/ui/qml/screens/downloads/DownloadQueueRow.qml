@@ -25,7 +25,8 @@ Rectangle {
 
     MediaArt {
         id: art
-        x: 12
+        anchors.left: parent.left
+        anchors.leftMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         width: 48
         height: 72

@@ -20,6 +20,7 @@ Column {
     spacing: 10
 
     MText {
+        width: parent.width
         text: section.title
         textStyle: "titleMedium"
         Accessible.role: Accessible.Heading

@@ -71,6 +71,7 @@ Popup {
 
         MediaArt {
             id: art
+            anchors.left: parent.left
             width: sheet.width < 460 ? 80 : 120
             height: width * 1.5
             radius: 12
@@ -84,6 +85,7 @@ Popup {
             anchors.right: parent.right
             spacing: 10
             Eyebrow {
+                anchors.left: parent.left
                 text: Texts.downloadedEyebrow
             }
             MText {

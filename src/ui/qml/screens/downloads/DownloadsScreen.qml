@@ -28,8 +28,8 @@ FocusScope {
         const entries = []
         for (const d of downloads)
             if (d.kind === "MOVIE" && d.state === "COMPLETED" && d.hasFile)
-                entries.push({ key: d.id, download: d, title: d.title, artworkUrl: texts.artOf(d.artworkUrl),
-                               seed: texts.seedOf(d.id), meta: texts.sizeOf(d), status: "" })
+                entries.push({ key: d.id, download: d, title: d.title, artworkUrl: downloadText.artOf(d.artworkUrl),
+                               seed: downloadText.seedOf(d.id), meta: downloadText.sizeOf(d), status: "" })
         return entries
     }
     readonly property var seriesEntries: {
@@ -43,8 +43,8 @@ FocusScope {
             let group = groups[d.parentId]
             if (!group) {
                 group = groups[d.parentId] = { key: d.parentId, title: d.seriesTitle || d.title,
-                                               artworkUrl: texts.artOf(d.seriesArtworkUrl || d.artworkUrl),
-                                               seed: texts.seedOf(d.parentId), done: 0, bytes: 0,
+                                               artworkUrl: downloadText.artOf(d.seriesArtworkUrl || d.artworkUrl),
+                                               seed: downloadText.seedOf(d.parentId), done: 0, bytes: 0,
                                                pending: 0, watched: 0 }
                 order.push(group)
             }
@@ -64,7 +64,7 @@ FocusScope {
             const status = g.pending > 0 ? Texts.format("downloadsSeriesPending", [g.pending])
                          : g.watched === g.done ? Texts.downloadsSeriesWatched : Texts.downloadsSeriesReady
             entries.push({ key: g.key, title: g.title, artworkUrl: g.artworkUrl, seed: g.seed,
-                           meta: Texts.format("downloadsEpisodes", [g.done]) + " · " + texts.bytes(g.bytes),
+                           meta: Texts.format("downloadsEpisodes", [g.done]) + " · " + downloadText.bytes(g.bytes),
                            status: status,
                            statusColor: g.pending > 0 ? Theme.warning : g.watched === g.done ? Theme.mutedText
                                                                                               : Theme.success })
@@ -77,14 +77,14 @@ FocusScope {
     objectName: "downloadsScreen"
 
     DownloadText {
-        id: texts
+        id: downloadText
         appModel: screen.model
         context: screen
     }
     DownloadSheet {
         id: sheet
         appModel: screen.model
-        texts: texts
+        texts: downloadText
     }
 
     NavBar {
@@ -196,7 +196,7 @@ FocusScope {
             visible: screen.tab === "queue"
             width: parent.width
             appModel: screen.model
-            texts: texts
+            texts: downloadText
             downloads: screen.downloads
             activity: screen.activity
             pending: screen.pending

@@ -43,7 +43,7 @@ FocusScope {
     onEpisodesChanged: if (model && seriesKey !== "" && episodes.length === 0 && model.route === "offlineSeries") model.back()
 
     DownloadText {
-        id: texts
+        id: downloadText
         appModel: screen.model
         context: screen
     }
@@ -74,11 +74,12 @@ FocusScope {
             height: Math.max(art.height, info.implicitHeight)
             MediaArt {
                 id: art
+                anchors.left: parent.left
                 width: screen.wide ? 140 : 96
                 height: width * 1.5
                 radius: 12
-                seed: texts.seedOf(screen.seriesKey)
-                source: screen.first ? texts.artOf(screen.first.seriesArtworkUrl || screen.first.artworkUrl) : ""
+                seed: downloadText.seedOf(screen.seriesKey)
+                source: screen.first ? downloadText.artOf(screen.first.seriesArtworkUrl || screen.first.artworkUrl) : ""
             }
             Column {
                 id: info
@@ -88,6 +89,7 @@ FocusScope {
                 anchors.verticalCenter: art.verticalCenter
                 spacing: 10
                 Eyebrow {
+                    anchors.left: parent.left
                     text: Texts.downloadedSeriesEyebrow
                     color: Theme.accent
                 }
@@ -105,12 +107,13 @@ FocusScope {
                     objectName: "offlineSeriesMeta"
                     width: parent.width
                     text: (Texts.language, Texts.format("downloadsEpisodes", [screen.finished.length]) + " · "
-                           + texts.bytes(screen.finishedBytes))
+                           + downloadText.bytes(screen.finishedBytes))
                     textStyle: "bodyMedium"
                     color: Theme.mutedText
                 }
                 MButton {
                     objectName: "offlineSeriesRemoveAll"
+                    anchors.left: parent.left
                     focus: true
                     kind: "destructive"
                     icon: "trash"
@@ -142,6 +145,7 @@ FocusScope {
                 width: parent.width
                 spacing: 10
                 MText {
+                    width: parent.width
                     text: (Texts.language, Texts.format("seasonEpisodesCount", [season.modelData.season,
                                                                                season.modelData.episodes.length]))
                     textStyle: "titleMedium"
@@ -156,7 +160,7 @@ FocusScope {
                         width: season.width
                         download: modelData
                         appModel: screen.model
-                        texts: texts
+                        texts: downloadText
                         progress: screen.model && screen.model.downloadProgress
                                   ? screen.model.downloadProgress[modelData.id] || null : null
                         display.download: modelData
