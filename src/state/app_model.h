@@ -81,6 +81,9 @@ class AppModel : public QObject {
     Q_PROPERTY(QVariantMap downloadActivity READ downloadActivityVariant NOTIFY changed)
     Q_PROPERTY(QString downloadTab READ downloadTabText NOTIFY changed)
     Q_PROPERTY(QString offlineSeriesKey READ offlineSeriesKeyText NOTIFY changed)
+    // The downloads screens (app_model_qml_downloads.cpp).
+    Q_PROPERTY(qint64 downloadsUsedBytes READ downloadsUsedBytes NOTIFY changed)
+    Q_PROPERTY(QVariantMap downloadProgress READ downloadProgressVariant NOTIFY changed)
     Q_PROPERTY(QString editingProfileId READ editingProfileIdText NOTIFY changed)
     Q_PROPERTY(QString profileLanguage READ profileLanguageText NOTIFY changed)
     Q_PROPERTY(QString posterSize READ posterSizeText NOTIFY changed)
@@ -349,6 +352,11 @@ public:
     QVariantMap downloadActivityVariant() const { return state_.downloadActivity; }
     QString downloadTabText() const { return name(state_.downloadTab); }
     QString offlineSeriesKeyText() const { return state_.offlineSeriesKey.value_or(QString()); }
+    // The downloads screens (app_model_qml_downloads.cpp): the space the downloads use, as the
+    // queue totals it; the active profile's progress on downloaded titles by id; a size as text.
+    qint64 downloadsUsedBytes() const;
+    QVariantMap downloadProgressVariant() const;
+    Q_INVOKABLE QString formatBytes(qint64 bytes) const;
     QString editingProfileIdText() const { return state_.editingProfileId.value_or(QString()); }
     QString profileLanguageText() const { return state_.profileLanguage.value_or(QString()); }
     QString posterSizeText() const;

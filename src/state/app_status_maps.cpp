@@ -3,6 +3,8 @@
 #include "data/downloads/download.h"
 #include "data/sync_engine/sync_status.h"
 
+#include <QFileInfo>
+
 namespace {
 QString phaseName(SyncPhase phase)
 {
@@ -55,11 +57,13 @@ QVariantMap downloadMap(const Download& download)
 {
     return {{"id", download.id},
             {"playlistId", download.playlistId},
+            {"kind", name(download.kind)},
             {"title", download.title},
             {"subtitle", download.subtitle},
             {"artworkUrl", optional(download.artworkUrl)},
             {"parentId", optional(download.parentId)},
             {"seriesTitle", optional(download.seriesTitle)},
+            {"seriesArtworkUrl", optional(download.seriesArtworkUrl)},
             {"seasonNumber", optional(download.seasonNumber)},
             {"episodeNumber", optional(download.episodeNumber)},
             {"state", name(download.state)},
@@ -69,7 +73,9 @@ QVariantMap downloadMap(const Download& download)
             {"fraction", optional(download.fraction())},
             {"error", optional(download.error)},
             {"createdAt", download.createdAt},
-            {"completedAt", optional(download.completedAt)}};
+            {"completedAt", optional(download.completedAt)},
+            // a finished download whose file is still on disk can be played
+            {"hasFile", download.filePath.has_value() && QFileInfo(*download.filePath).isFile()}};
 }
 
 QVariantList downloadList(const std::vector<Download>& downloads)

@@ -6,6 +6,8 @@
 #include "state/services.h"
 #include "support/fake/fake_provider.h"
 #include "text/message_table.h"
+#include "data/downloads/download_repository.h"
+#include "data/storage/database.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -14,7 +16,6 @@
 #include <QQuickWindow>
 #include <QDateTime>
 #include <QElapsedTimer>
-#include <QGuiApplication>
 #include <QWindow>
 #include <QJSEngine>
 
@@ -129,6 +130,104 @@ bool posterGridShown()
         }
         QQuickItem* art = itemWithProperty(tile, "imageShown");
         return !art || art->property("imageShown").toBool() || since.elapsed() > 3000;
+    }
+    return false;
+}
+
+// The downloads the two downloads screens show: a series of two seasons and two movies finished
+// for real from the sample provider, and three more movies staged as a running transfer, one up next
+// and one paused. Staged because the sample provider's clip arrives far faster than the queue's
+// once-a-second report, so a real transfer is never photographed half-way.
+struct TourDownloads {
+    QString seriesId;
+    QStringList finished;
+    QStringList staged;
+};
+
+TourDownloads& tourDownloads()
+{
+    static TourDownloads downloads;
+    return downloads;
+}
+
+bool downloadsFinished(TourContext& t, const QStringList& ids)
+{
+    return t.waitFor([&] {
+        for (const QString& id : ids)
+            if (!t.services.downloads.local(id))
+                return false;
+        return true;
+    }, 60'000);
+}
+
+bool prepareDownloads(TourContext& t)
+{
+    TourDownloads& d = tourDownloads();
+    if (d.seriesId.isEmpty()) {
+        if (!browse(t, "SERIES"))
+            return false;
+        t.model.selectCategoryItemAt(0);
+        if (!t.waitFor([&] { return detailReady(t) && t.model.episodesVariant().size() >= 4; }))
+            return false;
+        d.seriesId = t.model.selectedItemVariant().value(QStringLiteral("id")).toString();
+        QStringList episodes;
+        QHash<int, int> perSeason;
+        for (const QVariant& entry : t.model.episodesVariant()) {
+            const QVariantMap episode = entry.toMap();
+            const int season = episode.value(QStringLiteral("seasonNumber")).toInt();
+            if (perSeason[season]++ < 3)
+                episodes << episode.value(QStringLiteral("id")).toString();
+        }
+        t.model.downloadEpisodesByIds(d.seriesId, episodes);
+        if (!browse(t, "MOVIES"))
+            return false;
+        for (int i = 0; i < 5; ++i)
+            (i < 2 ? d.finished : d.staged) << t.model.browseItemAt(i).value(QStringLiteral("id")).toString();
+        for (const QString& id : d.finished)
+            t.model.downloadItemById(id);
+        if (!downloadsFinished(t, episodes + d.finished))
+            return false;
+    }
+    t.model.showHome();
+    t.model.showDownloads();
+    t.model.selectDownloadTab(QStringLiteral("queue"));
+    // the playlist is held as while watching, so the queue leaves the staged rows alone
+    t.services.downloads.setPlaybackHold(t.playlistId);
+    if (!t.waitFor([&] { return !t.services.downloads.activity().downloadId; }))
+        return false;
+    for (const QString& id : d.staged)
+        t.model.downloadItemById(id);
+    if (!t.waitFor([&] { return t.services.downloads.get(d.staged.back()).has_value(); }))
+        return false;
+    auto& sql = t.services.database.connection();
+    const qint64 total = 1'874'000'000;
+    sql.execute("UPDATE downloads SET state = 'DOWNLOADING', bytesDownloaded = ?, totalBytes = ?, error = NULL WHERE id = ?",
+                qint64(total * 0.62), total, d.staged[0]);
+    sql.execute("UPDATE downloads SET state = 'QUEUED', bytesDownloaded = 0, totalBytes = 0, error = NULL WHERE id = ?",
+                d.staged[1]);
+    sql.execute("UPDATE downloads SET state = 'PAUSED', bytesDownloaded = ?, totalBytes = ?, error = NULL WHERE id = ?",
+                qint64(412'000'000), qint64(1'320'000'000), d.staged[2]);
+    StoreSet changed;
+    changed.insert(Store::downloads);
+    t.services.database.changes().notify(changed);
+    t.model.onDownloadActivity({{QStringLiteral("downloadId"), d.staged[0]},
+                                {QStringLiteral("bytesPerSecond"), qint64(2'480'000)},
+                                {QStringLiteral("holdPlaylistId"), QVariant()},
+                                {QStringLiteral("wait"), QVariant()},
+                                {QStringLiteral("resumeAt"), QVariant()}});
+    return true;
+}
+
+bool stagedShown(TourContext& t)
+{
+    const TourDownloads& d = tourDownloads();
+    if (!on(t, "downloads") || d.staged.isEmpty())
+        return false;
+    for (const QVariant& entry : t.model.downloadsVariant()) {
+        const QVariantMap download = entry.toMap();
+        if (download.value(QStringLiteral("id")) == d.staged[0])
+            return download.value(QStringLiteral("state")) == QLatin1String("DOWNLOADING")
+                && t.model.downloadActivityVariant().value(QStringLiteral("downloadId")) == d.staged[0];
     }
     return false;
 }
@@ -369,13 +468,27 @@ const std::vector<TourStep>& tourSteps()
              return on(t, "sync") && syncPhase(t) == QLatin1String("ready") && !syncBusy(t)
                  && !status.value("syncing").toBool() && status.value("lastSyncAt").isValid();
          }},
-        {QStringLiteral("downloads"),
+        {QStringLiteral("downloads"), prepareDownloads, stagedShown},
+        {QStringLiteral("downloads-movies"),
          [](TourContext& t) {
-             t.model.showHome();
-             t.model.showDownloads();
+             t.model.selectDownloadTab(QStringLiteral("movies"));
              return true;
          },
-         [](TourContext& t) { return on(t, "downloads"); }},
+         [](TourContext& t) { return on(t, "downloads") && t.model.downloadTabText() == QLatin1String("movies"); }},
+        {QStringLiteral("downloads-series"),
+         [](TourContext& t) {
+             t.model.selectDownloadTab(QStringLiteral("series"));
+             return true;
+         },
+         [](TourContext& t) { return on(t, "downloads") && t.model.downloadTabText() == QLatin1String("series"); }},
+        {QStringLiteral("offlineSeries"),
+         [](TourContext& t) {
+             if (tourDownloads().seriesId.isEmpty())
+                 return false;
+             t.model.openOfflineSeries(tourDownloads().seriesId);
+             return true;
+         },
+         [](TourContext& t) { return on(t, "offlineSeries"); }},
         {QStringLiteral("edit"), [](TourContext& t) { return t.call("editProfile", {t.profileId}); },
          [](TourContext& t) { return on(t, "edit"); }},
     };
