@@ -3,7 +3,8 @@
 // browser's requests, warm, ROUNDS times each (default 25): (a) the whole movie library by name,
 // (b) the same while "the m" is typed one letter at a time, (c) a 5 000-title category by year,
 // (d) favorites only with 2 000 favorites, (e) history with 5 000 progress rows. Each gives its median
-// and worst time; "first_browse_ms" is (a) right after the import, its snapshot read included;
+// and worst time; "first_browse_ms" is (a) right after the import, the snapshot the import handed
+// over ("first_browse_snapshot_ms", the read when it did not) included;
 // "memory_growth_mb" is the peak resident memory of the browse session above what the import left,
 // split into the catalog reader's movie snapshot (its peak while read, what it keeps) and the peak of
 // what browsing built over it.

@@ -2,8 +2,8 @@
 // (180 000 movies), its artwork served by a local server on its own thread, in a 1440 × 900 window
 // of the platform in use (offscreen with the software renderer when there is no display).
 // "first_open_ms": from opening the movie library to the first frame painted with the grid's
-// posters, the library read from the database; "open_ms" the same once the library is in memory
-// (the "_result_ms" figures: until the model holds the result).
+// posters, the first time after the import (which hands over the library's snapshot); "open_ms" the
+// same a second time (the "_result_ms" figures: until the model holds the result).
 // "scroll_fps": frames swapped per second while Down is held for SECONDS (default 10) at a key
 // repeat of 30 per second; "baseline_fps": the same for a grid of plain rectangles of the same
 // cells and count; "fps_ratio" the one over the other. "rss_mb": resident memory after scrolling;
@@ -193,7 +193,7 @@ BenchResult runBrowseGridBench(const QStringList& args)
         painted = grid && grid->property("count").toInt() == BrowseCatalog::movies
             && findItem(window->contentItem(), QStringLiteral("posterTile-0"));
     });
-    // the first opening reads the library from the database; a second one finds it in memory
+    // the first opening after the import, then a second one
     const auto open = [&] {
         painted = false;
         QElapsedTimer opening;

@@ -99,6 +99,9 @@ class AppModel : public QObject {
     Q_PROPERTY(QAbstractItemModel* favoriteList READ favoriteList CONSTANT)
     Q_PROPERTY(QAbstractItemModel* recentList READ recentList CONSTANT)
     Q_PROPERTY(QVariantMap sortSheet READ sortSheetVariant NOTIFY changed)
+    // The detail screen's view of the selected title (app_model_qml.cpp).
+    Q_PROPERTY(QVariantMap detailView READ detailViewVariant NOTIFY changed)
+    Q_PROPERTY(QVariantMap sortPreferences READ sortPreferencesVariant NOTIFY changed)
 
 public:
     using Mutation = std::function<void(AppState&)>;
@@ -357,6 +360,11 @@ public:
     QVariantMap pairingStateVariant() const;
     bool staleRefreshRunning() const { return state_.staleRefreshRunning; }
 
+    // The settings screen's sorting: { LIVE: { categorySort, titleSort }, … } by stored codes
+    // (app_settings_qml.cpp). Saving takes the same shape; only the libraries and parts present
+    // change, and an unknown code saves nothing.
+    QVariantMap sortPreferencesVariant() const;
+    Q_INVOKABLE void saveSortsFrom(const QVariantMap& sorts);
     // The screens' list models and the sort sheet (state/lists, app_lists_qml.cpp).
     AppLists& lists() const;
     QAbstractItemModel* browseList() const;
@@ -370,6 +378,19 @@ public:
     Q_INVOKABLE void saveLibrarySort(const QString& categoryOrder, const QString& titleOrder);
     // The shown channel's guide: now, next and the upcoming programmes after them.
     Q_INVOKABLE QVariantMap guideAt(int index) const;
+
+    // The detail screen (app_model_qml.cpp): favourite, progress by item, the continue episode, the
+    // opening season, the playlist's type, people and related rows; its actions by id and position.
+    QVariantMap detailViewVariant() const;
+    Q_INVOKABLE void refreshDetailsNow();
+    // The person of a people row (the row's "See all").
+    Q_INVOKABLE void openDetailPeopleRow(int row);
+    // A title of a people row or a related row.
+    Q_INVOKABLE void selectDetailTitleById(const QString& itemId);
+    // The control to focus when a screen comes back, by screen key ("detail:" + item id); storing
+    // it notifies no one.
+    Q_INVOKABLE void rememberFocus(const QString& key, const QString& focusKey);
+    Q_INVOKABLE QString rememberedFocus(const QString& key) const;
 
     // The person/detail stack, newest last.
     const std::vector<PeopleFrame>& peopleFrames() const { return peopleFrames_; }

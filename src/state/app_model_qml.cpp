@@ -3,12 +3,17 @@
 #include "state/app_model.h"
 
 #include "data/browsing/home_rules.h"
+#include "data/metadata/media_metadata.h"
+#include "data/m3u/m3u_urls.h"
 #include "data/sync_engine/pairing_rules.h"
 
 #include <QFileInfo>
+#include <algorithm>
 #include <QUrl>
 
 namespace {
+
+QString playlistTypeName(PlaylistType type);
 
 QVariant text(const std::optional<QString>& value)
 {
@@ -108,7 +113,10 @@ QVariantList AppModel::playlistsVariant() const
         list.append(QVariantMap{{QStringLiteral("id"), playlist.id},
                                 {QStringLiteral("name"), playlist.name},
                                 {QStringLiteral("syncing"), playlist.syncing},
-                                {QStringLiteral("error"), text(playlist.error)}});
+                                {QStringLiteral("error"), text(playlist.error)},
+                                {QStringLiteral("baseUrl"), playlist.baseUrl},
+                                {QStringLiteral("lastSync"), playlist.lastSync ? QVariant(*playlist.lastSync) : QVariant()},
+                                {QStringLiteral("type"), playlistTypeName(playlist.type)}});
     return list;
 }
 
@@ -168,7 +176,10 @@ QVariantMap AppModel::metadataVariant() const
             {QStringLiteral("tagline"), text(m.tagline)},
             {QStringLiteral("runtimeMinutes"), number(m.runtimeMinutes)},
             {QStringLiteral("cast"), cast},
-            {QStringLiteral("crew"), crew}};
+            {QStringLiteral("crew"), crew},
+            {QStringLiteral("backdropUrl"), text(m.backdropUrl)},
+            {QStringLiteral("trailerUrl"), text(m.trailerUrl)},
+            {QStringLiteral("sourceUrl"), tmdb::metadataSourceUrl(m)}};
 }
 
 QVariantMap AppModel::personViewVariant() const
@@ -341,6 +352,18 @@ QString importStageName(ImportStage stage)
     return QStringLiteral("VALIDATING");
 }
 
+// A pasted address without control or format characters (line breaks, tabs, zero-width marks)
+// anywhere, and without the spaces around it; spaces inside stay for validation to judge.
+QString pastedAddress(const QString& text)
+{
+    QString clean;
+    clean.reserve(text.size());
+    for (const QChar c : text)
+        if (c.category() != QChar::Other_Control && c.category() != QChar::Other_Format)
+            clean.append(c);
+    return clean.trimmed();
+}
+
 // A file chooser hands over a URL; a typed path works as well.
 QString localPath(const QString& text)
 {
@@ -423,13 +446,17 @@ QVariantMap AppModel::pairingStateVariant() const
             {QStringLiteral("address"), PairingRules::shownAddress(url)},
             {QStringLiteral("link"), text(pairing.link)},
             {QStringLiteral("notice"), pairing.notice ? QVariant(noticeName(*pairing.notice)) : QVariant()},
-            // the backend does not say when a code runs out; a new one replaces it when it does
-            {QStringLiteral("expiresAt"), QVariant()}};
+            {QStringLiteral("expiresAt"), pairing.expiresAt ? QVariant(*pairing.expiresAt) : QVariant()}};
 }
 
 void AppModel::updatePlaylistDraft(const QVariantMap& draft)
 {
-    updatePlaylistDraft(draftFrom(draft));
+    PlaylistDraft next = draftFrom(draft);
+    // a paste may be a whole get.php link with the account in it, and often carries the spaces,
+    // tabs or line breaks around it that were copied along
+    if (draft.value(QStringLiteral("pasted")).toBool())
+        next.input = M3uUrls::applyPasted(next.input, pastedAddress(next.input.url));
+    updatePlaylistDraft(std::move(next));
 }
 
 void AppModel::addPlaylist(const QVariantMap& draft)
@@ -440,4 +467,114 @@ void AppModel::addPlaylist(const QVariantMap& draft)
 void AppModel::savePlaylist(const QVariantMap& draft)
 {
     savePlaylist(draftFrom(draft));
+}
+
+// The detail screen: what the selected title's screen needs beside the item, its episodes and the
+// metadata, computed from the state on each read.
+namespace {
+
+QVariantMap progressMap(const PlaybackProgress& row)
+{
+    return {{QStringLiteral("positionMs"), row.positionMs},
+            {QStringLiteral("durationMs"), row.durationMs},
+            {QStringLiteral("fraction"), row.fractionWatched()},
+            {QStringLiteral("canResume"), row.canResume()}};
+}
+
+QVariantList filmographyItems(const std::vector<FilmographyTitle>& titles)
+{
+    QVariantList list;
+    for (const auto& title : titles) {
+        QVariantMap map = itemMap(title.item);
+        // the credit's poster stands in for a title without artwork
+        if (!title.item.artworkUrl && title.credit.posterUrl)
+            map.insert(QStringLiteral("artworkUrl"), *title.credit.posterUrl);
+        list.append(map);
+    }
+    return list;
+}
+
+} // namespace
+
+QVariantMap AppModel::detailViewVariant() const
+{
+    const std::optional<CatalogItem>& item = state_.selectedItem;
+    if (!item)
+        return {};
+    const std::vector<PlaybackProgress> progress = profileProgress();
+    QVariantMap progressById;
+    for (const auto& row : progress) {
+        if (row.matches(*item))
+            progressById.insert(item->id, progressMap(row));
+        for (const auto& episode : state_.episodes)
+            if (row.matches(episode))
+                progressById.insert(episode.id, progressMap(row));
+    }
+    const std::optional<CatalogItem> continuing = SeriesRules::continueEpisode(state_.episodes, progress);
+    const std::optional<int> opening = SeriesRules::openingSeason(state_.episodes, progress, state_.focusEpisodeId);
+    const std::optional<Playlist> owner = playlist(item->playlistId);
+    QVariantList peopleRows;
+    if (state_.detailPeople && state_.detailPeople->itemId == item->id)
+        for (const auto& row : state_.detailPeople->rows)
+            peopleRows.append(QVariantMap{{QStringLiteral("person"), creditMap(row.credit)},
+                                          {QStringLiteral("crew"), row.crew},
+                                          {QStringLiteral("titles"), filmographyItems(row.titles)}});
+    QVariantList relatedRows;
+    if (state_.related && state_.related->itemId == item->id && state_.related->language == state_.language
+        && item->playlistId == state_.activePlaylistId)
+        for (const auto& row : state_.related->rows)
+            if (!row.titles.empty())
+                relatedRows.append(QVariantMap{{QStringLiteral("id"), row.id},
+                                               {QStringLiteral("titles"), filmographyItems(row.titles)}});
+    return {{QStringLiteral("itemId"), item->id},
+            {QStringLiteral("favorite"), state_.favoriteIds.contains(item->id)},
+            {QStringLiteral("progress"), progressById},
+            {QStringLiteral("anyProgress"), std::any_of(state_.episodes.begin(), state_.episodes.end(),
+                                                        [&](const CatalogItem& e) { return progressById.contains(e.id); })},
+            {QStringLiteral("continueEpisodeId"), continuing ? QVariant(continuing->id) : QVariant()},
+            {QStringLiteral("openingSeason"), number(opening)},
+            {QStringLiteral("focusEpisodeId"), text(state_.focusEpisodeId)},
+            {QStringLiteral("downloadable"), owner && owner->type == PlaylistType::xtream},
+            {QStringLiteral("peopleRows"), peopleRows},
+            {QStringLiteral("relatedRows"), relatedRows}};
+}
+
+void AppModel::refreshDetailsNow()
+{
+    if (state_.selectedItem)
+        refreshDetails(state_.selectedItem, true);
+}
+
+void AppModel::openDetailPeopleRow(int row)
+{
+    if (state_.detailPeople && row >= 0 && size_t(row) < state_.detailPeople->rows.size())
+        openPerson(state_.detailPeople->rows[size_t(row)].credit);
+}
+
+void AppModel::selectDetailTitleById(const QString& itemId)
+{
+    if (state_.detailPeople)
+        for (const auto& row : state_.detailPeople->rows)
+            for (const auto& title : row.titles)
+                if (title.item.id == itemId) {
+                    selectPersonTitle(title);
+                    return;
+                }
+    if (state_.related)
+        for (const auto& row : state_.related->rows)
+            for (const auto& title : row.titles)
+                if (title.item.id == itemId) {
+                    selectLinkedTitle(title.item);
+                    return;
+                }
+}
+
+void AppModel::rememberFocus(const QString& key, const QString& focusKey)
+{
+    state_.focusMemory.insert(key, focusKey);
+}
+
+QString AppModel::rememberedFocus(const QString& key) const
+{
+    return state_.focusMemory.value(key);
 }

@@ -7,6 +7,8 @@
 
 #include "core/background.h"
 #include "data/guide/guide_repository.h"
+#include "data/m3u/m3u_client.h"
+#include "data/m3u/m3u_parser.h"
 #include "data/playlists/playlist_repository.h"
 #include "data/providers/provider_errors.h"
 #include "data/refresh/sync_scheduler.h"
@@ -15,6 +17,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 namespace {
 
@@ -28,23 +31,52 @@ QCoro::Task<void> guideIgnoringFailure(GuideRepository* guide, QString playlistI
     }
 }
 
-// The chosen M3U file, read on the worker pool when the form is sent.
+// What reading the chosen M3U file gave: its text, or the message that says why not.
+struct FileText {
+    QString text;
+    // a member of the message table, looked up on the main thread in the current language
+    Text Strings::*problem = nullptr;
+};
+
+// The chosen M3U file, checked and read on the worker pool when the form is sent. The size is
+// checked before a byte is read, and the text is parsed once here so that a file without a single
+// entry is refused at the form instead of being stored as a broken playlist.
+FileText readM3uFile(const QString& path)
+{
+    const qint64 limit = M3uClientLimits{}.characters;
+    const QFileInfo info(path);
+    // a pipe or a device would block or never end; a vanished file cannot be read
+    if (!info.exists() || !info.isFile())
+        return {{}, &Strings::errM3uFileMissing};
+    if (info.size() > limit)
+        return {{}, &Strings::errM3uTooLarge};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {{}, &Strings::errM3uFileMissing};
+    const QByteArray bytes = file.read(limit + 1);
+    if (bytes.size() > limit)
+        return {{}, &Strings::errM3uTooLarge}; // it grew after the check
+    // a NUL or a broken UTF-8 sequence: a binary file, not a playlist
+    if (bytes.contains('\0'))
+        return {{}, &Strings::errNotM3u};
+    QStringDecoder decode(QStringDecoder::Utf8);
+    QString text = decode(bytes);
+    if (decode.hasError() || parseM3u(text).entries.empty())
+        return {{}, &Strings::errNotM3u};
+    return {std::move(text), nullptr};
+}
+
 QCoro::Task<PlaylistInput> withFileText(PlaylistDraft draft)
 {
     PlaylistInput input = draft.input;
     if (input.type != PlaylistType::m3uFile || draft.filePath.isEmpty())
         co_return input;
     const QString path = draft.filePath;
-    auto reading = inBackground([path]() -> std::optional<QString> {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            return std::nullopt;
-        return QString::fromUtf8(file.readAll());
-    });
-    const std::optional<QString> text = co_await std::move(reading);
-    if (!text)
-        throw ValidationError(S().errM3uFileMissing);
-    input.file = M3uFile{QFileInfo(path).fileName(), *text};
+    auto reading = inBackground([path] { return readM3uFile(path); });
+    FileText read = co_await std::move(reading);
+    if (read.problem)
+        throw ValidationError((S().*read.problem).str());
+    input.file = M3uFile{QFileInfo(path).fileName(), std::move(read.text)};
     co_return input;
 }
 

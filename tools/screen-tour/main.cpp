@@ -17,6 +17,7 @@
 #include "state/services_options.h"
 #include "support/fake/fake_metadata_service.h"
 #include "support/fake/fake_provider.h"
+#include "sync_stack/sync_stack.h"
 #include "text/message_table.h"
 #include "ui/kit/input_mode.h"
 #include "ui/qml_engine_setup.h"
@@ -134,6 +135,9 @@ int main(int argc, char* argv[])
     ServicesOptions options;
     options.dataDirectory = data.path();
     options.metadataUrl = metadata.baseUrl();
+    // the sync screens sign in to the backend's local stack, its mailbox standing in for e-mail
+    SyncStack syncStack;
+    options.sync = SyncApiSettings{syncStack.baseUrl(), QString::fromLatin1(syncStack.publishableKey())};
     auto creating = Services::create(std::move(options));
     std::unique_ptr<Services> services = QCoro::waitFor(std::move(creating));
 
@@ -169,6 +173,7 @@ int main(int argc, char* argv[])
         if (!window)
             return 1;
         TourContext tour{model, *services, engine, playlistId, profileId};
+        tour.latestCode = [&syncStack](const QString& email) { return syncStack.latestCode(email); };
         tour.waitFor([&] { return window->isExposed() && currentLanguage() == pass.language; });
         for (const TourStep& step : tourSteps()) {
             if (!step.go(tour)) {

@@ -18,6 +18,8 @@ struct TourContext {
     QJSEngine& engine;
     QString playlistId;
     QString profileId;
+    // The sign-in code the sync backend last mailed to an address.
+    std::function<QString(const QString& email)> latestCode;
 
     // Calls a model action by name, as QML would; false when the model has no such action yet.
     bool call(const char* action, const QJSValueList& arguments = {});

@@ -48,6 +48,11 @@ public:
     }
 
     int size() const { return positions_ ? int(positions_->size()) : 0; }
+    // The same positions and numbers of the same snapshot: nothing to compare row by row.
+    bool sameListAs(const BrowseResult& other) const
+    {
+        return titles_ == other.titles_ && positions_ == other.positions_ && numbers_ == other.numbers_;
+    }
     bool empty() const { return size() == 0; }
     const ItemRow& row(int index) const { return (*titles_)[(*positions_)[std::size_t(index)]]; }
     std::optional<int> channelNumber(int index) const

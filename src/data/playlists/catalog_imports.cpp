@@ -7,20 +7,33 @@
 #include "data/playlists/playlist_import_run.h"
 #include "data/playlists/playlist_meta.h"
 #include "data/playlists/playlist_store.h"
+#include "data/playlists/summary_rows.h"
 #include "data/providers/xtream_client.h"
 #include "data/storage/catalog_writer.h"
 #include "data/storage/database.h"
 
 #include <QStringList>
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <chrono>
 #include <qcoro/qcorotimer.h>
 
 namespace {
 
 // Drops the last reference on a worker, where freeing a whole library does not hold up the loop.
-void releaseInBackground(std::shared_ptr<const LibrarySnapshot> snapshot)
+template <class T>
+void releaseInBackground(std::shared_ptr<const T> snapshot)
 {
-    backgroundPool().start([snapshot = std::move(snapshot)]() mutable { snapshot.reset(); });
+    backgroundPool().start([snapshot = std::move(snapshot)]() mutable {
+        const bool last = snapshot.use_count() == 1;
+        snapshot.reset();
+#ifdef __GLIBC__
+        // the rows were spread over the worker's heap arena; give its free pages back
+        if (last)
+            malloc_trim(0);
+#endif
+    });
 }
 
 } // namespace
@@ -143,12 +156,16 @@ QCoro::Task<void> CatalogImports::importLibraries(std::shared_ptr<ImportRun> run
                 prefetched = fetchOf(allLibraries[index + 1]);
             // Stored off the loop; the loop's reads see the previous library until the commit.
             auto stored = std::make_shared<const LibrarySnapshot>(std::move(snapshot));
+            // The titles are read back in the same transaction, off the loop, as the library's
+            // snapshot: the first browse finds them in memory.
             auto storing = database_.writer().transaction(
                 [stored, playlistId = row.id, library](SqliteConnection& connection) {
                     storeLibrary(connection, playlistId, library, *stored);
+                    return SummarySnapshot(std::make_shared<const std::vector<ItemRow>>(
+                        readLibraryTitles(connection, playlistId, library)));
                 });
-            co_await std::move(storing);
-            catalog_.catalogChanged();
+            SummarySnapshot titles = co_await std::move(storing);
+            releaseInBackground(catalog_.libraryStored(row.id, library, std::move(titles)));
             database_.changes().notify({Store::items, Store::categories, Store::meta});
             run->completed.push_back(library);
             run->itemCount += int(stored->items.size());
@@ -164,6 +181,16 @@ QCoro::Task<void> CatalogImports::importLibraries(std::shared_ptr<ImportRun> run
         }
     }
 
+    try {
+        // The writer sits idle until the next import: its page cache, full of the rows it wrote,
+        // need not stay in memory.
+        auto shrinking = database_.writer().transaction([](SqliteConnection& connection) {
+            connection.exec("PRAGMA shrink_memory");
+        });
+        co_await std::move(shrinking);
+    } catch (const std::exception&) {
+        // only memory was at stake
+    }
     if (row.type != PlaylistType::xtream) {
         // The snapshot was sealed on a worker while the libraries were stored.
         auto storing = m3u_.saved(row.id);

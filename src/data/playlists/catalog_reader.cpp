@@ -5,11 +5,16 @@
 #include "data/playlists/summary_rows.h"
 #include "data/storage/database.h"
 
+#include <utility>
+
 CatalogReader::CatalogReader(AppDatabase& database) : database_(database)
 {
     unsubscribe_ = database_.changes().subscribe([this](StoreSet stores) {
-        if (stores.contains(Store::items))
-            catalogChanged();
+        if (!stores.contains(Store::items))
+            return;
+        if (std::exchange(storedSinceNotice_, false))
+            return;
+        catalogChanged();
     });
 }
 
@@ -21,6 +26,13 @@ CatalogReader::~CatalogReader()
 void CatalogReader::catalogChanged()
 {
     summaries_.clear();
+}
+
+SummarySnapshot CatalogReader::libraryStored(const QString& playlistId, Library library, SummarySnapshot titles)
+{
+    SummarySnapshot& slot = summaries_[playlistId + QLatin1Char('|') + name(library)];
+    storedSinceNotice_ = true;
+    return std::exchange(slot, std::move(titles));
 }
 
 SummarySnapshot CatalogReader::summaries(const QString& playlistId, Library library) const

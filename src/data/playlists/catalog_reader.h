@@ -45,9 +45,16 @@ public:
     // The catalog was written: the next reads build new snapshots. Writers call it at once, since
     // the change bus delivers its notice a turn of the loop later.
     void catalogChanged();
+    // A library was stored and its titles read back on the writer's connection, inside the same
+    // transaction: it becomes the library's snapshot, so the first browse after an import reads
+    // nothing. Other libraries keep theirs, and the change bus's notice of this write (the union of
+    // one turn) clears none of them. Returns the snapshot it replaces, for the caller to let go of.
+    SummarySnapshot libraryStored(const QString& playlistId, Library library, SummarySnapshot titles);
 
 private:
     AppDatabase& database_;
     mutable QHash<QString, SummarySnapshot> summaries_;
+    // libraries stored since the change bus last spoke: its next notice is about them
+    bool storedSinceNotice_ = false;
     std::function<void()> unsubscribe_;
 };

@@ -372,6 +372,9 @@ QCoro::Task<std::optional<PairStart>> SupabaseSyncApi::pairStart(QString platfor
         start.interval = std::clamp(interval.toInt(5), 1, 3600);
     if (retryIn.isDouble())
         start.retryIn = std::clamp(retryIn.toInt(0), 0, 3600);
+    // only shown to the viewer, so an odd value is left out rather than failing the pairing
+    if (const QJsonValue expiresIn = reply->value(QLatin1String("expiresIn")); expiresIn.isDouble())
+        start.expiresIn = std::clamp(expiresIn.toInt(0), 0, 86400);
     co_return start;
 }
 

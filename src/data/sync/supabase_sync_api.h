@@ -26,6 +26,7 @@ struct PairStart {
     QString verificationUrl;
     int interval = 5; // seconds
     std::optional<int> retryIn;
+    std::optional<int> expiresIn; // seconds the code stays valid, when the backend says
 };
 
 struct PairPoll {

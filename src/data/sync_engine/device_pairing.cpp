@@ -1,5 +1,6 @@
 #include "data/sync_engine/device_pairing.h"
 
+#include "core/clock.h"
 #include "data/sync/supabase_sync_api.h"
 #include "data/sync_engine/pairing_rules.h"
 
@@ -160,7 +161,10 @@ QCoro::Task<void> DevicePairing::begin(std::optional<PairingNotice> notice, quin
                                .userCode = started->userCode,
                                .verificationUrl = started->verificationUrl,
                                .link = PairingRules::link(started->verificationUrl, started->userCode, secret_),
-                               .notice = notice});
+                               .notice = notice,
+                               .expiresAt = started->expiresIn
+                                   ? std::optional<qint64>(nowMs() + qint64(*started->expiresIn) * 1000)
+                                   : std::nullopt});
     later(interval_, [this, run] { poll(run); });
 }
 

@@ -36,6 +36,8 @@ struct DevicePairingState {
     std::optional<QString> verificationUrl;
     std::optional<QString> link;
     std::optional<PairingNotice> notice;
+    // When the shown code runs out (ms since the epoch), when the backend says.
+    std::optional<qint64> expiresAt;
     bool operator==(const DevicePairingState&) const = default;
 };
 

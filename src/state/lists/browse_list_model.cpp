@@ -4,6 +4,8 @@ namespace {
 
 bool sameRows(const BrowseResult& a, const BrowseResult& b)
 {
+    if (a.sameListAs(b))
+        return true;
     if (a.size() != b.size())
         return false;
     for (int i = 0; i < a.size(); ++i)

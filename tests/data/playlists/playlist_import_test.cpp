@@ -3,6 +3,7 @@
 
 #include "core/background.h"
 #include "core/clock.h"
+#include "data/playlists/summary_rows.h"
 #include "data/providers/provider_errors.h"
 #include "playlist_env.h"
 #include "support/test_clock.h"
@@ -13,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <gtest/gtest.h>
+#include <map>
 
 namespace {
 using Reports = std::vector<PlaylistImportProgress>;
@@ -333,6 +335,45 @@ TEST(PlaylistImport, AReimportReplacesTheSummarySnapshotAndLeavesTheOldOneAsItWa
     EXPECT_NE(second.get(), first.get());
     EXPECT_EQ(second->size(), before.size() - 1);
     EXPECT_TRUE(*first == before) << "a snapshot handed out keeps its rows";
+}
+
+TEST(PlaylistImport, TheImportHandsOverEachLibrarysSnapshotAndOnlyOtherWritesDropIt)
+{
+    PlaylistEnv env;
+    const QString id = env.add(env.xtreamInput());
+    const CatalogReader& reader = env.playlists.catalog();
+    const auto stored = [&](Library library) { return readLibraryTitles(env.database->connection(), id, library); };
+    std::map<Library, const std::vector<ItemRow>*> handedOut;
+    for (const Library library : allLibraries) {
+        const SummarySnapshot titles = reader.summaries(id, library);
+        EXPECT_EQ(*titles, stored(library)) << name(library).toStdString();
+        handedOut[library] = titles.get();
+    }
+    runOneTurn(); // the import's own change notices
+    for (const Library library : allLibraries)
+        EXPECT_EQ(reader.summaries(id, library).get(), handedOut[library]) << name(library).toStdString();
+
+    // a re-import that drops a movie: every library is read back again as stored
+    const QString gone = stored(Library::MOVIES).back().remoteId;
+    env.provider.script(QStringLiteral("get_vod_streams"),
+                        ServerReply::json(editedStreams(env, Library::MOVIES, [&](QJsonObject& o) {
+                            return o.value(QStringLiteral("stream_id")).toVariant().toString() != gone;
+                        })));
+    runTask(env.playlists.sync(id, true));
+    for (const Library library : allLibraries)
+        EXPECT_EQ(*reader.summaries(id, library), stored(library)) << name(library).toStdString();
+    runOneTurn();
+    const auto afterReimport = reader.summaries(id, Library::MOVIES);
+
+    // another writer of the titles (a title's details, the guide's channel ids) announces it only
+    // on the change bus: the next read is a new one
+    env.database->changes().notify({Store::items});
+    runOneTurn();
+    EXPECT_NE(reader.summaries(id, Library::MOVIES).get(), afterReimport.get());
+
+    runTask(env.playlists.remove(id));
+    for (const Library library : allLibraries)
+        EXPECT_TRUE(reader.summaries(id, library)->empty()) << name(library).toStdString();
 }
 
 TEST(PlaylistImport, EpisodesOfVanishedSeriesAreRemoved)

@@ -49,6 +49,9 @@ Surface {
         text: tile.text
         textStyle: "titleMedium"
         color: tile.lit ? Theme.text : Theme.mutedText
+        // a longer label first gives up a little size, and only then its end
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: 12
         elide: Text.ElideRight
         maximumLineCount: 1
         Accessible.ignored: true

@@ -15,20 +15,28 @@ FocusScope {
                 return list[i]
         return null
     }
-    // { LIVE: { categorySort, titleSort }, … }; the section shows once the model offers it
+    // { LIVE: { categorySort, titleSort }, … } by stored codes
     readonly property var sorts: model && model.sortPreferences ? model.sortPreferences : null
     readonly property var playback: model && model.playbackPreferences ? model.playbackPreferences : ({})
-    readonly property string posterSize: model && model.posterSize ? model.posterSize : "standard"
+    // the model's stored code, and the key of the size's texts
+    readonly property var posterSizeKeys: ({ SMALLER: "smaller", DEFAULT: "standard", LARGER: "larger", LARGEST: "largest" })
+    readonly property string posterSize: model && posterSizeKeys[model.posterSize] ? posterSizeKeys[model.posterSize] : "standard"
+    function posterSizeCode(key) {
+        for (const code in posterSizeKeys)
+            if (posterSizeKeys[code] === key)
+                return code
+        return "DEFAULT"
+    }
     readonly property string profileLanguage: model && model.profileLanguage ? model.profileLanguage : ""
 
     function categorySortLabel(order) {
-        return ({ provider: Texts.sortProvider, name: Texts.sortName, nameDesc: Texts.sortNameDesc })[order]
+        return ({ provider: Texts.sortProvider, name: Texts.sortName, "name-desc": Texts.sortNameDesc })[order]
                || Texts.sortProvider
     }
     function titleSortLabel(library, order) {
         return ({
             provider: library === "LIVE" ? Texts.sortChannelNumber : Texts.sortProvider,
-            added: Texts.sortAdded, name: Texts.sortName, nameDesc: Texts.sortNameDesc,
+            added: Texts.sortAdded, name: Texts.sortName, "name-desc": Texts.sortNameDesc,
             year: Texts.sortYear, rating: Texts.sortRating
         })[order] || Texts.sortProvider
     }
@@ -58,15 +66,15 @@ FocusScope {
     function openCategorySheet(library) {
         sheet.show(Texts.sortCategories + " · " + Texts.libraryTabs[library], function () {
             const current = screen.sortOf(library).categorySort
-            return [{ choices: ["provider", "name", "nameDesc"].map(order => ({
+            return [{ choices: ["provider", "name", "name-desc"].map(order => ({
                 label: screen.categorySortLabel(order), selected: order === current,
                 action: function () { screen.saveSort(library, { categorySort: order }) }
             })) }]
         })
     }
     function openTitleSheet(library) {
-        const orders = library === "LIVE" ? ["provider", "name", "nameDesc", "added"]
-                                          : ["provider", "added", "name", "nameDesc", "year", "rating"]
+        const orders = library === "LIVE" ? ["provider", "name", "name-desc", "added"]
+                                          : ["provider", "added", "name", "name-desc", "year", "rating"]
         sheet.show(Texts.sortTitles[library], function () {
             const current = screen.sortOf(library).titleSort
             return [{ choices: orders.map(order => ({
@@ -102,7 +110,7 @@ FocusScope {
             return [{ choices: ["smaller", "standard", "larger", "largest"].map(size => ({
                 label: Texts.posterSizeNames[size], detail: Texts.posterSizeDetails[size],
                 selected: size === screen.posterSize,
-                action: function () { screen.model.savePosterSize(size) }
+                action: function () { screen.model.savePosterSize(screen.posterSizeCode(size)) }
             })) }]
         })
     }
