@@ -6,6 +6,7 @@ JOBS ?= $(shell nproc)
 XVFB = $(shell [ -z "$$DISPLAY" ] && command -v xvfb-run >/dev/null && echo 'xvfb-run -a -s "-screen 0 1440x900x24"')
 
 .PHONY: deps configure build run test bench demo clean screenshot gallery install package screens
+.PHONY: test-sanitize fuzz
 
 deps:
 	@bash scripts/install-deps
@@ -28,6 +29,34 @@ test: build
 bench: build
 	@cmake --build $(BUILD) --target bench_all -j $(JOBS)
 	@bash scripts/run-benchmarks $(BUILD)
+
+# The whole test suite built by clang with AddressSanitizer and UndefinedBehaviorSanitizer, in its
+# own directory; the first leak, overflow or undefined operation fails the test that caused it.
+SANITIZE_BUILD ?= build-sanitize
+SANITIZE_FLAGS = -DOLVA_SANITIZE=ON -DCMAKE_BUILD_TYPE=None \
+  -DCMAKE_C_FLAGS="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only"
+# Allocation failures return null as in the product (code that asks with nothrow checks for it);
+# a small quarantine keeps freed memory out of the tests that measure peak memory.
+SANITIZE_ASAN = allocator_may_return_null=1:quarantine_size_mb=32
+SANITIZE_ENV = ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:detect_stack_use_after_return=0:strict_string_checks=1:$(SANITIZE_ASAN) \
+  LSAN_OPTIONS=suppressions=$(CURDIR)/fuzz/sanitizers/lsan.supp:print_suppressions=0 \
+  UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1:suppressions=$(CURDIR)/fuzz/sanitizers/ubsan.supp
+test-sanitize: deps
+	@if [ ! -f $(SANITIZE_BUILD)/build.ninja ]; then \
+	  CC=clang CXX=clang++ cmake -S . -B $(SANITIZE_BUILD) -G Ninja $(SANITIZE_FLAGS); fi
+	@cmake --build $(SANITIZE_BUILD) -j $(JOBS)
+	cd $(SANITIZE_BUILD) && $(SANITIZE_ENV) ctest --output-on-failure -j $(JOBS)
+
+# Every libFuzzer target of fuzz/ for SECONDS each (fuzz/run-all); stops at the first crash, leak,
+# input that takes over 2 s or run over 2 GB. Corpora grow in $(FUZZ_BUILD)/corpus.
+FUZZ_BUILD ?= build-fuzz
+SECONDS ?= 60
+fuzz: deps
+	@if [ ! -f $(FUZZ_BUILD)/build.ninja ]; then \
+	  CC=clang CXX=clang++ cmake -S . -B $(FUZZ_BUILD) -G Ninja -DOLVA_FUZZ=ON -DCMAKE_BUILD_TYPE=None \
+	    -DCMAKE_C_FLAGS="-O1 -gline-tables-only" -DCMAKE_CXX_FLAGS="-O1 -gline-tables-only"; fi
+	@cmake --build $(FUZZ_BUILD) --target fuzz_all -j $(JOBS)
+	@bash fuzz/run-all $(FUZZ_BUILD) $(SECONDS)
 
 # The demo build lives in its own directory, pointed at the sample services and the local sync stack.
 DEMO_BUILD ?= $(BUILD)-demo

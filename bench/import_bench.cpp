@@ -150,8 +150,8 @@ QJsonObject timedStorePass(AppDatabase& database, const QString& playlistId, con
     QElapsedTimer wall;
     const double cpuBefore = threadCpuSeconds();
     wall.start();
-    for (const auto& [library, snapshot] : snapshots)
-        database.transaction([&] { storeLibrary(database, playlistId, library, snapshot); });
+    for (const auto& entry : snapshots) // a lambda cannot capture a structured binding in clang 14
+        database.transaction([&] { storeLibrary(database, playlistId, entry.first, entry.second); });
     const double ms = double(std::max<qint64>(wall.nsecsElapsed() / 1000, 1)) / 1000.0;
     const qint64 cpuMs = std::max<qint64>(qint64((threadCpuSeconds() - cpuBefore) * 1000), 1);
     return {{QStringLiteral("ms"), ms},

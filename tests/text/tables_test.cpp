@@ -219,7 +219,8 @@ TEST(Tables, RolesAndDepartmentsTranslateOnlyTheKnownNames)
 {
     const QStringList roles{"Director", "Writer", "Screenplay", "Story", "Creator", "Executive Producer", "Producer"};
     const QStringList departments{"Acting", "Directing", "Writing", "Production"};
-    for (const auto& [code, table] : writtenTables()) {
+    for (const auto& [language, table] : writtenTables()) {
+        const QString& code = language; // lambdas cannot capture a structured binding in clang 14
         const auto translates = [&](const QString& key) {
             return code != u"en" && !sameAsEnglish.value(code).contains(key);
         };

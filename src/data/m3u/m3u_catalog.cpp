@@ -190,15 +190,15 @@ M3uCatalog M3uCatalog::build(const M3uList& list)
             if (!series.logo && entry.logo)
                 series.logo = entry.logo;
             std::optional<QString> title = episodeName(entry.name);
-            episodes[*lastSeries].emplace_back(id, title ? std::move(*title) : entry.name, entry.season,
-                                               entry.episode, extension, entry.logo);
+            episodes[*lastSeries].push_back(M3uEpisode{id, title ? std::move(*title) : entry.name, entry.season,
+                                                       entry.episode, extension, entry.logo});
             continue;
         }
         const Library library = entry.kind == M3uKind::live ? Library::LIVE : Library::MOVIES;
         const ContentKind kind = entry.kind == M3uKind::live ? ContentKind::LIVE : ContentKind::MOVIE;
         groups[size_t(library)].add(entry.group);
-        catalog.entries_[size_t(library)].emplace_back(id, entry.name, entry.group, entry.logo,
-                                                       entry.tvgId, extension, kind);
+        catalog.entries_[size_t(library)].push_back(
+            M3uCatalogEntry{id, entry.name, entry.group, entry.logo, entry.tvgId, extension, kind});
     }
     catalog.snapshot_.episodes.reserve(qsizetype(seriesList.size()));
     for (size_t i = 0; i < seriesList.size(); ++i)

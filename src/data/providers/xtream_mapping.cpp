@@ -287,6 +287,8 @@ ItemRow titleRow(object source, ListContext& list, qint64 position)
 std::vector<ItemRow> episodeRows(element episodes, const ItemRow& series)
 {
     std::vector<ItemRow> rows;
+    // An episode listed again (in another season or twice in one) keeps its first place, as titles do.
+    QSet<QString> seen;
     for (const auto season : asObject(episodes)) {
         const QString seasonKey = QString::fromUtf8(season.key.data(), qsizetype(season.key.size()));
         const int seasonNumber = XtreamMapping::toInt(seasonKey).value_or(0);
@@ -297,6 +299,9 @@ std::vector<ItemRow> episodeRows(element episodes, const ItemRow& series)
             row.title = required(textOf(episode, "title"));
             const int number = XtreamMapping::toInt(textOf(episode, "episode_num")).value_or(0);
             row.id = catalogId(series.playlistId, ContentKind::EPISODE, row.remoteId);
+            if (seen.contains(row.id))
+                continue;
+            seen.insert(row.id);
             row.playlistId = series.playlistId;
             row.categoryId = series.categoryId;
             row.library = Library::SERIES;

@@ -157,7 +157,8 @@ TEST(CredentialsJson, LargeSealedValuesOpenAndBadBase64AnywhereFails)
         {"padding before the last group", altered(sealed.size() - 6, "==")},
         {"non-Latin-1 character", altered(900000, QString(QChar(0x0642)))},
     };
-    for (const auto& [what, value] : cases) {
+    for (const auto& [what, text] : cases) {
+        const QString& value = text; // lambdas cannot capture a structured binding in clang 14
         EXPECT_EQ(formatFailure([&] { runTask(cipher.open(value)); }), "Invalid Base64") << what;
         EXPECT_EQ(formatFailure([&] { decodeBase64(value); }), "Invalid Base64") << what;
     }

@@ -383,8 +383,11 @@ TEST(M3uParser, ConsecutiveStreamLinesAreReadAsEachAlone)
         const QString text = QStringLiteral("#EXTINF:-1 tvg-type=\"movie\",A\n%1\n#EXTINF:-1,B\n%2\n")
                                  .arg(QLatin1String(previous), QLatin1String(current));
         const M3uList list = parseM3u(text);
-        const auto first = m3uStreamHost(QString::fromLatin1(previous));
-        const auto second = m3uStreamHost(QString::fromLatin1(current));
+        // The hosts view the texts they were read from, so the texts outlive them.
+        const QString previousText = QString::fromLatin1(previous);
+        const QString currentText = QString::fromLatin1(current);
+        const auto first = m3uStreamHost(previousText);
+        const auto second = m3uStreamHost(currentText);
         ASSERT_TRUE(first) << previous;
         ASSERT_EQ(list.entries.size(), second ? 2u : 1u) << previous << " then " << current;
         if (!second)

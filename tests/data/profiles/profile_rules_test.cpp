@@ -90,6 +90,8 @@ TEST(ProfileRules, AvatarCodeTable)
         EXPECT_EQ(ProfileRules::avatarColor(invalid), 0) << invalid;
     }
     const std::pair<int, int> outside[] = {{16, 0}, {-1, 0}, {0, 8}, {0, -1}};
-    for (const auto& [face, color] : outside)
-        EXPECT_EQ(failure([&] { ProfileRules::avatarCode(face, color); }), S().errAvatar) << face << "," << color;
+    for (const auto& [face, color] : outside) {
+        const int f = face, c = color; // lambdas cannot capture a structured binding in clang 14
+        EXPECT_EQ(failure([&] { ProfileRules::avatarCode(f, c); }), S().errAvatar) << face << "," << color;
+    }
 }

@@ -375,6 +375,24 @@ TEST(XtreamMapping, MovieAndSeriesDetails)
     EXPECT_EQ(details.episodes->at(3).subtitle, QStringLiteral("Season %1 %2 · Episode 0")) << "provider text is not a format";
     EXPECT_EQ(details.episodes->at(3).remoteId, "99999999999999999999999");
 
+    // An episode listed again keeps its first place: ids stay unique within the series.
+    const struct {
+        QByteArray body;
+        QStringList titles;
+    } repeated[] = {
+        {R"({"info":{},"episodes":{"1":[{"id":"5","title":"A"},{"id":"5","title":"B"},{"id":"6","title":"C"}]}})", {"A", "C"}},
+        {R"({"info":{},"episodes":{"1":[{"id":"5","title":"A"}],"2":[{"id":5,"title":"B"},{"id":"7","title":"D"}]}})", {"A", "D"}},
+        {R"({"info":{},"episodes":{"2":[{"id":"500002052","title":"S2"}],"1":[{"id":"500002052","title":"S1"}]}})", {"S2"}},
+    };
+    for (const auto& c : repeated) {
+        const auto found = XtreamMapping::details(c.body, series);
+        ASSERT_TRUE(found.episodes) << c.body.toStdString();
+        QStringList titles;
+        for (const auto& episode : *found.episodes)
+            titles << episode.title;
+        EXPECT_EQ(titles, c.titles) << c.body.toStdString();
+    }
+
     const struct {
         QByteArray body;
         QString failure;
