@@ -99,6 +99,9 @@ class AppModel : public QObject {
     Q_PROPERTY(QAbstractItemModel* favoriteList READ favoriteList CONSTANT)
     Q_PROPERTY(QAbstractItemModel* recentList READ recentList CONSTANT)
     Q_PROPERTY(QVariantMap sortSheet READ sortSheetVariant NOTIFY changed)
+    // The person and search screens (app_model_qml_find.cpp).
+    Q_PROPERTY(QVariantMap personPage READ personPageVariant NOTIFY changed)
+    Q_PROPERTY(QVariantMap searchPage READ searchPageVariant NOTIFY changed)
 
 public:
     using Mutation = std::function<void(AppState&)>;
@@ -371,6 +374,19 @@ public:
     // The shown channel's guide: now, next and the upcoming programmes after them.
     Q_INVOKABLE QVariantMap guideAt(int index) const;
 
+    // The person and search screens (app_model_qml_find.cpp). The pages are the person and search
+    // views as those screens read them; actions take the ids the pages hand out. Focus keys say
+    // which result a screen focuses when the viewer comes back to it; they notify no one.
+    QVariantMap personPageVariant() const;
+    QVariantMap searchPageVariant() const;
+    Q_INVOKABLE void retryPerson();
+    Q_INVOKABLE void selectPersonTitleById(const QString& itemId);
+    Q_INVOKABLE void openSearchItemById(const QString& itemId);
+    Q_INVOKABLE void openSearchCategoryById(const QString& categoryId);
+    Q_INVOKABLE void openSearchPersonById(qint64 personId);
+    Q_INVOKABLE void setFocusKey(const QString& scope, const QString& key);
+    Q_INVOKABLE QString focusKey(const QString& scope) const;
+
     // The person/detail stack, newest last.
     const std::vector<PeopleFrame>& peopleFrames() const { return peopleFrames_; }
     // How many detail loads and person loads have begun.
@@ -510,6 +526,8 @@ private:
     std::unique_ptr<DevicePairing> pairing_;
     quint64 pairingSerial_ = 0;
     mutable AppLists* lists_ = nullptr;
+    // The person and search screens' focus keys, by scope.
+    QHash<QString, QString> focusKeys_;
 };
 
 template <class T>
