@@ -12,6 +12,7 @@
 #include "bench_commands.h"
 #include "bench_memory.h"
 #include "browse_catalog.h"
+#include "search_catalog.h"
 #include "provider_thread.h"
 
 #include "data/playlists/playlist_repository.h"
@@ -25,49 +26,6 @@
 #include <random>
 
 namespace {
-
-const char* const firstNames[][8] = {
-    {"Penélope", "Gérard", "Zoë", "João", "Björk", "Łukasz", "Søren", "Chloé"},
-    {"Tom", "Meg", "Denzel", "Emma", "Michael", "Sarah", "James", "Olivia"},
-    {"Сергей", "Ирина", "Олег", "Наталья", "Фёдор", "Алёна", "Дмитрий", "Юлия"},
-    {"Γιώργος", "Μελίνα", "Ειρήνη", "Κώστας", "Ελένη", "Νίκος", "Σοφία", "Άγγελος"},
-    {"عمر", "فاتن", "يوسف", "هند", "أحمد", "ليلى", "محمود", "نور"},
-};
-const char* const lastNames[][10] = {
-    {"Cruz", "Depardieu", "Müller", "Gonçalves", "Guðmundsdóttir", "Nowak", "Kierkegaard", "Léger", "Álvarez", "Østergaard"},
-    {"Hanks", "Ryan", "Washington", "Stone", "Caine", "Walker", "Wilson", "Harper", "Bennett", "Fisher"},
-    {"Бодров", "Алфёрова", "Янковский", "Михалков", "Бондарчук", "Гурченко", "Смоктуновский", "Ефремов", "Чурикова", "Табаков"},
-    {"Λάνθιμος", "Μερκούρη", "Παππά", "Αγγελόπουλος", "Κακογιάννης", "Βούρος", "Καραμανλής", "Δημητρίου", "Σταύρου", "Οικονόμου"},
-    {"الشريف", "حمامة", "شاهين", "رستم", "زكي", "مراد", "عبد العزيز", "حسني", "سعيد", "منصور"},
-};
-const char* const genres[] = {"Drama", "Comedy", "Thriller", "Action", "Documentary", "Animation", "Crime", "Romance",
-                              "Science Fiction", "Horror", "Western", "Family", "Драма", "Κωμωδία", "دراما", "Comédie"};
-
-QByteArray person(std::mt19937_64& random)
-{
-    const auto script = random() % 5;
-    return QByteArray(firstNames[script][random() % 8]) + ' ' + lastNames[script][random() % 10];
-}
-
-// The same catalog with "genre", "cast" and "director" added to every title object.
-QByteArray withCredits(const QByteArray& titles, std::mt19937_64& random)
-{
-    QByteArray out;
-    out.reserve(titles.size() + titles.size() / 2);
-    const QByteArray anchor = "\"category_id\":";
-    qsizetype from = 0;
-    for (qsizetype at = titles.indexOf(anchor); at >= 0; at = titles.indexOf(anchor, from)) {
-        out.append(titles.constData() + from, at - from);
-        const QByteArray genre = QByteArray(genres[random() % 16]) + (random() % 2 ? ", " : "/") + genres[random() % 16];
-        const QByteArray cast = person(random) + ", " + person(random) + ", " + person(random);
-        out += "\"genre\":\"" + genre + "\",\"cast\":\"" + cast + "\",\"director\":\"" + person(random) + "\",";
-        from = at;
-        out.append(anchor);
-        from = at + anchor.size();
-    }
-    out.append(titles.constData() + from, titles.size() - from);
-    return out;
-}
 
 double rounded(double ms)
 {
@@ -83,11 +41,6 @@ void addTimes(BenchExtras& extras, const QString& name, std::vector<double> time
         .add(name + QStringLiteral("_worst_ms"), rounded(times.empty() ? 0.0 : times.back()));
 }
 
-const char* const queries[] = {
-    "amelie", "ÉTÉ", "star w", "الم", "москва", "penelope cruz", "comedy", "the m", "river", "lost",
-    "сталкер", "κόσμ", "ελπιδα", "la casa", "der himmel", "cidade", "brat", "harbor", "moon", "frozen",
-    "東京", "metro", "mar adentro", "quiet", "secret garden", "les mis", "joao", "θάλασσα", "باب", "gudmundsdottir",
-};
 
 BenchResult runSearchBench(const QStringList& args)
 {
@@ -98,8 +51,8 @@ BenchResult runSearchBench(const QStringList& args)
 
     BrowseCatalog catalog = BrowseCatalog::generate();
     std::mt19937_64 random(20261215);
-    catalog.movieStreamsJson = withCredits(catalog.movieStreamsJson, random);
-    catalog.seriesJson = withCredits(catalog.seriesJson, random);
+    catalog.movieStreamsJson = withSearchCredits(catalog.movieStreamsJson, random);
+    catalog.seriesJson = withSearchCredits(catalog.seriesJson, random);
     ProviderThread server([&catalog] { return browseCatalogProvider(catalog); });
     ServicesOptions options;
     options.metadataUrl = QString();
@@ -130,7 +83,7 @@ BenchResult runSearchBench(const QStringList& args)
     BenchMemory::resetPeak();
     QElapsedTimer first;
     first.start();
-    auto searching = search.search(playlistId, QString::fromUtf8(queries[0]).left(1));
+    auto searching = search.search(playlistId, QString::fromUtf8(searchBenchQueries[0]).left(1));
     const auto firstResults = runTask(std::move(searching));
     extras.add(QStringLiteral("first_search_ms"), rounded(elapsedMs(first)));
     extras.add(QStringLiteral("index_memory_mb"), megabytes(BenchMemory::peakResident() - before))
@@ -139,7 +92,7 @@ BenchResult runSearchBench(const QStringList& args)
         throw BenchFailure(QStringLiteral("the first search found no movie"));
 
     std::vector<QString> keystrokes;
-    for (const char* query : queries) {
+    for (const char* query : searchBenchQueries) {
         const QString text = QString::fromUtf8(query);
         for (qsizetype length = 1; length <= text.size(); ++length)
             keystrokes.push_back(text.left(length));

@@ -105,6 +105,9 @@ class AppModel : public QObject {
     // The detail screen's view of the selected title (app_model_qml.cpp).
     Q_PROPERTY(QVariantMap detailView READ detailViewVariant NOTIFY changed)
     Q_PROPERTY(QVariantMap sortPreferences READ sortPreferencesVariant NOTIFY changed)
+    // The person and search screens (app_model_qml_find.cpp).
+    Q_PROPERTY(QVariantMap personPage READ personPageVariant NOTIFY changed)
+    Q_PROPERTY(QVariantMap searchPage READ searchPageVariant NOTIFY changed)
 
 public:
     using Mutation = std::function<void(AppState&)>;
@@ -399,6 +402,18 @@ public:
     // it notifies no one.
     Q_INVOKABLE void rememberFocus(const QString& key, const QString& focusKey);
     Q_INVOKABLE QString rememberedFocus(const QString& key) const;
+    // The person and search screens (app_model_qml_find.cpp). The pages are the person and search
+    // views as those screens read them; actions take the ids the pages hand out. Focus keys say
+    // which result a screen focuses when the viewer comes back to it; they notify no one.
+    QVariantMap personPageVariant() const;
+    QVariantMap searchPageVariant() const;
+    Q_INVOKABLE void retryPerson();
+    Q_INVOKABLE void selectPersonTitleById(const QString& itemId);
+    Q_INVOKABLE void openSearchItemById(const QString& itemId);
+    Q_INVOKABLE void openSearchCategoryById(const QString& categoryId);
+    Q_INVOKABLE void openSearchPersonById(qint64 personId);
+    Q_INVOKABLE void setFocusKey(const QString& scope, const QString& key);
+    Q_INVOKABLE QString focusKey(const QString& scope) const;
 
     // The person/detail stack, newest last.
     const std::vector<PeopleFrame>& peopleFrames() const { return peopleFrames_; }
@@ -539,6 +554,8 @@ private:
     std::unique_ptr<DevicePairing> pairing_;
     quint64 pairingSerial_ = 0;
     mutable AppLists* lists_ = nullptr;
+    // The person and search screens' focus keys, by scope.
+    QHash<QString, QString> focusKeys_;
 };
 
 template <class T>

@@ -289,6 +289,22 @@ bool forgetFirstRun(TourContext& t)
     return t.waitFor([&] { return !t.model.busy(); });
 }
 
+// The search screen with a query typed and its titles and people in.
+bool searchFor(TourContext& t, const char* query)
+{
+    t.model.showHome();
+    t.model.showSearch();
+    t.model.setSearchQuery(QString::fromUtf8(query));
+    return true;
+}
+
+bool searchAnswered(TourContext& t)
+{
+    const QVariantMap page = t.model.searchPageVariant();
+    return on(t, "search") && page.value(QStringLiteral("resultsCurrent")).toBool()
+        && !page.value(QStringLiteral("peopleBusy")).toBool();
+}
+
 } // namespace
 
 const std::vector<TourStep>& tourSteps()
@@ -389,8 +405,9 @@ const std::vector<TourStep>& tourSteps()
              return true;
          },
          [](TourContext& t) {
-             const QVariantMap person = t.model.personViewVariant();
-             return on(t, "person") && !person.isEmpty() && !person.value("busy").toBool();
+             const QVariantMap person = t.model.personPageVariant();
+             return on(t, "person") && person.value(QStringLiteral("titlesKnown")).toBool()
+                 && !person.value(QStringLiteral("busy")).toBool();
          }},
         {QStringLiteral("player"),
          [](TourContext& t) {
@@ -400,14 +417,10 @@ const std::vector<TourStep>& tourSteps()
              return true;
          },
          [](TourContext& t) { return on(t, "player") && pictureShown(); }},
-        {QStringLiteral("search"),
-         [](TourContext& t) {
-             t.model.showHome();
-             t.model.showSearch();
-             t.model.setSearchQuery(QStringLiteral("the"));
-             return true;
-         },
-         [](TourContext& t) { return on(t, "search") && !t.model.searchResultsVariant().isEmpty(); }},
+        // people and titles; then cast and director reasons; then genre reasons and categories
+        {QStringLiteral("search"), [](TourContext& t) { return searchFor(t, "per"); }, searchAnswered},
+        {QStringLiteral("search-reasons"), [](TourContext& t) { return searchFor(t, "blake"); }, searchAnswered},
+        {QStringLiteral("search-genre"), [](TourContext& t) { return searchFor(t, "drama"); }, searchAnswered},
         {QStringLiteral("playlists"), [](TourContext& t) { t.model.showPlaylists(); return true; },
          [](TourContext& t) { return on(t, "playlists"); }},
         {QStringLiteral("addPlaylist"), [](TourContext& t) { return t.call("addPlaylistScreen"); },
