@@ -18,7 +18,7 @@ FocusScope {
     readonly property bool finishedDownloadExists: {
         const list = model && model.downloads ? model.downloads : []
         for (const entry of list)
-            if (entry.status === "completed" || entry.state === "completed")
+            if (entry.state === "COMPLETED")
                 return true
         return false
     }
