@@ -25,6 +25,8 @@ Item {
 
     Rectangle {
         id: portrait
+        // anchored, not placed, so it moves to the right edge with the mirrored layout
+        anchors.left: parent.left
         width: header.portraitWidth
         height: width * 5 / 4
         radius: 16
