@@ -55,3 +55,12 @@ const char* const searchBenchQueries[30] = {
     "сталкер", "κόσμ", "ελπιδα", "la casa", "der himmel", "cidade", "brat", "harbor", "moon", "frozen",
     "東京", "metro", "mar adentro", "quiet", "secret garden", "les mis", "joao", "θάλασσα", "باب", "gudmundsdottir",
 };
+
+BrowseCatalog searchBenchCatalog()
+{
+    BrowseCatalog catalog = BrowseCatalog::generate();
+    std::mt19937_64 random(20261215);
+    catalog.movieStreamsJson = withSearchCredits(catalog.movieStreamsJson, random);
+    catalog.seriesJson = withSearchCredits(catalog.seriesJson, random);
+    return catalog;
+}

@@ -81,10 +81,7 @@ BenchResult runSearchScreenBench(const QStringList& args)
     if (!ok || rounds < 1 || args.size() > 1)
         throw BenchUsageError();
 
-    BrowseCatalog catalog = BrowseCatalog::generate();
-    std::mt19937_64 random(20261215);
-    catalog.movieStreamsJson = withSearchCredits(catalog.movieStreamsJson, random);
-    catalog.seriesJson = withSearchCredits(catalog.seriesJson, random);
+    const BrowseCatalog catalog = searchBenchCatalog();
     ProviderThread server([&catalog] { return browseCatalogProvider(catalog); });
     ServicesOptions options;
     options.metadataUrl = QString();

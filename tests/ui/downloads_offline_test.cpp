@@ -13,22 +13,6 @@ using namespace Qt::StringLiterals;
 using namespace downloads_scene;
 
 namespace {
-const ScreenStrings& T()
-{
-    return screenStrings();
-}
-} // namespace
-
-namespace {
-
-bool clicked(ScreenScene& screen, const QString& name)
-{
-    QQuickItem* item = screen.find(name);
-    if (!item || !item->isVisible())
-        return false;
-    screen.scene.click(item);
-    return true;
-}
 
 int rowsUnder(QQuickItem* root, const QString& prefix)
 {

@@ -8,6 +8,7 @@
 #include "state/app_model/app_play_env.h"
 
 #include "data/downloads/download_repository.h"
+#include "text/screen_table.h"
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -83,6 +84,21 @@ inline QQuickItem* rowControl(ScreenScene& screen, const QString& id, const QStr
 inline std::optional<Download> row(AppEnv& env, const QString& id)
 {
     return env.services->downloads.get(id);
+}
+
+inline const ScreenStrings& T()
+{
+    return screenStrings();
+}
+
+// Clicks a control that is shown; false when it is missing or hidden.
+inline bool clicked(ScreenScene& screen, const QString& name)
+{
+    QQuickItem* item = screen.find(name);
+    if (!item || !item->isVisible())
+        return false;
+    screen.scene.click(item);
+    return true;
 }
 
 } // namespace downloads_scene

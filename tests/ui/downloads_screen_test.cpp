@@ -11,26 +11,6 @@
 using namespace Qt::StringLiterals;
 using namespace downloads_scene;
 
-namespace {
-const ScreenStrings& T()
-{
-    return screenStrings();
-}
-} // namespace
-
-namespace {
-
-bool clicked(ScreenScene& screen, const QString& name)
-{
-    QQuickItem* item = screen.find(name);
-    if (!item || !item->isVisible())
-        return false;
-    screen.scene.click(item);
-    return true;
-}
-
-} // namespace
-
 // Queued, downloading with its figures, moved to the front, paused, resumed, cancelled, finished,
 // and then played without the provider: everything from the screen.
 TEST(DownloadsScreen, AQueueRunsFromTheScreenToAnOfflinePlay)
